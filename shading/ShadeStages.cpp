@@ -11,14 +11,13 @@
 #include "brdf/TorranceSparrow.h"
 #include "brdf/Trggx.h"
 #include "material/TavroMtl.h"
+#include "params/ReflectionModel.h"
 #include "shading/Relief.h"
 #include "shading/SamplingSupport.h"
 #include "shading/ShadingMath.h"
 
 namespace {
 
-// Reflection models by the value of mtl_reflect_brdf.
-enum ReflectionModel { kPhong = 0, kTorrSparr = 1, kBeckmann = 2, kGgx = 3, kTrggx = 4 };
 // mtl_reflect_extrusion value that weighs the reflection by its strongest component; any
 // other weighs it by luminance.
 constexpr int kExtrusionStrong = 0;
@@ -45,20 +44,20 @@ void sampleReflection(Color& result, ShadeContext& sc, const Point2& rnd2d,
         return;
     }
     switch (in.reflectionModel) {
-        case kPhong:
+        case ReflectionModel::Phong:
             brdfSamplePhong(result, sc, rnd2d, in.reflCosPower, env, in.reflVect);
             break;
-        case kTorrSparr:
+        case ReflectionModel::TorrSparr:
             brdfSampleTorrSparr(result, sc, rnd2d, in.reflCosPower, env, normal);
             break;
-        case kBeckmann:
+        case ReflectionModel::Beckmann:
             brdfSampleBeckmann(result, sc, rnd2d, in.reflGloss, in.anisotropy, in.rotation, env,
                                normal, in.tbnBasis);
             break;
-        case kGgx:
+        case ReflectionModel::Ggx:
             brdfSampleGGX(result, sc, rnd2d, in.reflGloss, env, normal);
             break;
-        case kTrggx:
+        case ReflectionModel::Trggx:
             brdfSampleTRGGX(result, sc, rnd2d, in.reflGloss, in.anisotropy, in.rotation, env,
                             normal, in.tbnBasis);
             break;
@@ -158,7 +157,7 @@ SamplingInputs samplingInputs(ShadeContext& sc, const TavroMtl& mtl, const Point
         in.fresnel = fresnelConductor(std::fabs(sc.V() % sc.Normal()), cache.mtl_reflect_ior, 0.0f);
     }
     in.refracts = luminance(in.transpColor) > 0.0f;
-    in.reflectionModel = cache.mtl_reflect_brdf;
+    in.reflectionModel = static_cast<ReflectionModel>(cache.mtl_reflect_brdf);
     return in;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Color.h"
 #include "Point3.h"
+#include "params/ReflectionModel.h"
 
 class ShadeContext;
 class TavroMtl;
@@ -43,7 +44,7 @@ struct SamplingInputs {
     float reflWeight = 0.0f;
     float fresnel = 1.0f;
     bool refracts = false;
-    int reflectionModel = 0;  // the value of mtl_reflect_brdf
+    ReflectionModel reflectionModel = kDefaultReflectionModel;
 };
 
 // Reads the sampling inputs with the context's normal at `normal` (the lit normal); sets the
