@@ -54,16 +54,10 @@ int fail(const std::string& what, const std::string& why) {
     return 1;
 }
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
-// Whether the output can be written: a .png or .exr name in a writable folder.
+// Whether the output can be written: a name the image writer takes, in a writable folder.
 std::string checkOutput(const std::string& path) {
-    const std::string ext = lowerExtension(path);
-    if (ext != ".png" && ext != ".exr") return "the file name must end in .png or .exr";
+    if (!isWritableImageName(path))
+        return std::string("the file name must end in ") + kWritableImageExtensions;
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory(path, ec)) return "is a folder";
@@ -152,7 +146,7 @@ Image renderOnce(Mtl& mtl, const SampleScene& scene, TimeValue t, int threads,
 int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Renders a TavroMtl material on the material editor's sample object."};
-    app.add_option("-o,--output", o.output, "Image file: .png (8-bit sRGB) or .exr (linear)")
+    app.add_option("-o,--output", o.output, "Image file: .png (8-bit sRGB), .hdr or .exr (linear)")
         ->capture_default_str();
     app.add_option("--size", o.size, "Size of the image (of each panel): WxH or N")
         ->capture_default_str();
