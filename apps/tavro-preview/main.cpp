@@ -14,8 +14,8 @@
 #include "ContactSheet.h"
 #include "ImageIO.h"
 #include "MaterialSettings.h"
-#include "ModuleLoader.h"
 #include "Mtl.h"
+#include "OpenModule.h"
 #include "PathMap.h"
 #include "PreviewRenderer.h"
 #include "SampleScene.h"
@@ -43,7 +43,7 @@ struct Options {
     int threads = 0;
     std::string object = "sphere";
     bool contactSheet = false;
-    std::string module = TAVRO_DEFAULT_MODULE;
+    std::string module = defaultModulePath();
     std::string sceneFile;
     std::string material = "0";
 };
@@ -193,13 +193,9 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    std::unique_ptr<LoadedModule> module = LoadedModule::Open(o.module, error);
-    if (!module) return fail("--module " + o.module, error);
-    auto* cd =
-        module->NumberClasses() > 0 ? dynamic_cast<ClassDesc2*>(module->GetClassDesc(0)) : nullptr;
-    if (cd == nullptr || cd->SuperClassID() != MATERIAL_CLASS_ID) {
-        return fail("--module " + o.module, "offers no material class");
-    }
+    const OpenedModule module = openTavroModule(o.module, error);
+    if (!module.module) return fail("--module " + o.module, error);
+    ClassDesc2* cd = module.materialClass;
     // A material of a scene file (the scene owns it), or a new one.
     std::unique_ptr<Scene> sceneFile;
     MaterialHandle created;
