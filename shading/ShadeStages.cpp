@@ -152,7 +152,6 @@ SamplingInputs samplingInputs(ShadeContext& sc, const TavroMtl& mtl, const Point
     in.reflColor = mtl.evalReflectColor(sc);
     in.reflWeight = cache.mtl_reflect_extrusion == kExtrusionStrong ? maxComponent(in.reflColor)
                                                                     : luminance(in.reflColor);
-    in.fresnel = 1.0f;
     if (cache.mtl_refl_fresnel_on) {
         in.fresnel = fresnelConductor(std::fabs(sc.V() % sc.Normal()), cache.mtl_reflect_ior, 0.0f);
     }

@@ -42,7 +42,7 @@ struct SamplingInputs {
     float rotation = 0.0f;
     Color reflColor;
     float reflWeight = 0.0f;
-    float fresnel = 1.0f;
+    float fresnel = 1.0f;  // without the Fresnel option, the reflection is taken whole
     bool refracts = false;
     ReflectionModel reflectionModel = kDefaultReflectionModel;
 };
