@@ -16,6 +16,7 @@
 #include "PreviewRenderer.h"
 #include "SampleShadeContext.h"
 #include "material/TavroMtl.h"
+#include "params/ReflectionModel.h"
 #include "params/TavroParamIds.h"
 #include "plugin/TavroClassDesc.h"
 #include "shading/SamplingSupport.h"
@@ -40,7 +41,7 @@ TavroMtl* makeMaterial(Look look) {
         pb->SetValue(mtl_refl_gloss, 0, 0.7f);
     }
     if (look == Look::GlossyTrggx) {
-        pb->SetValue(mtl_reflect_brdf, 0, 4);
+        pb->SetValue(mtl_reflect_brdf, 0, static_cast<int>(ReflectionModel::Trggx));
         pb->SetValue(mtl_reflect_anisotropy, 0, 0.6f);
         pb->SetValue(mtl_reflect_rotation, 0, 30.0f);
     }

@@ -8,13 +8,12 @@
 #include "material/CacheFields.h"
 #include "material/PreviewTextures.h"
 #include "params/TavroParamBlock.h"
-#include "plugin/ModuleInstance.h"
-#include "plugin/TavroClassDesc.h"
+#include "resources/ModuleInstance.h"
 #include "resources/StringIds.h"
 
 TavroMtl::TavroMtl(bool loading) {
     previewTextures().prepareEnvironment();
-    if (!loading) tavroClassDesc().MakeAutoParamBlocks(this);
+    if (!loading) tavroParamBlockDesc().ClassDescriptor()->MakeAutoParamBlocks(this);
 }
 
 TavroMtl::~TavroMtl() = default;
@@ -70,7 +69,7 @@ void TavroMtl::Reset() {
             slots_[i] = nullptr;
         }
     }
-    tavroClassDesc().MakeAutoParamBlocks(this);
+    tavroParamBlockDesc().ClassDescriptor()->MakeAutoParamBlocks(this);
 }
 
 RefResult TavroMtl::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&,

@@ -2,7 +2,7 @@
 #include "ParamBlock2.h"
 #include "material/TavroMtl.h"
 #include "params/TextureSlots.h"
-#include "plugin/ModuleInstance.h"
+#include "resources/ModuleInstance.h"
 
 static_assert(TavroMtl::kSlotCount == TAVRO_SLOT_COUNT);
 static_assert(TavroMtl::kRefCount - 1 == TAVRO_PARAM_BLOCK_REF);

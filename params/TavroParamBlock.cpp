@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "params/ReflectionModel.h"
 #include "params/TavroParamIds.h"
 #include "params/TextureSlots.h"
 #include "plugin/TavroClassDesc.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr int kRolloutTemplate = 82;
 
 // Combo-box items in list order; the stored value is the item's position.
-constexpr std::initializer_list<int> kReflectionModelItems = {IDS_PHONG, IDS_TORRSPARR,
-                                                              IDS_BECKMANN, IDS_GGX, IDS_TRGGX};
 constexpr std::initializer_list<int> kExtrusionItems = {IDS_STRONG_RECOMMENDED, IDS_LUMINANCE};
 
 }  // namespace
@@ -68,7 +67,7 @@ ParamBlockDesc2& tavroParamBlockDesc() {
                 .range(0.0f, 100.0f)
                 .spinner(IDC_SPECULAR_MULT_EDIT, IDC_SPECULAR_MULT_SPIN, 0.1f),
             ParamDef::Int(mtl_specular_brdf, L"mtl_specular_brdf", P_ANIMATABLE | P_RESET_DEFAULT,
-                          IDS_SPECULAR_BRDF, 3)
+                          IDS_SPECULAR_BRDF, static_cast<int>(kDefaultReflectionModel))
                 .comboBox(IDC_SPECULAR_BRDF, kReflectionModelItems)
                 .toolTip(IDS_SPECULAR_BRDF),
             ParamDef::Float(mtl_specular_roughness, L"mtl_specular_roughness", P_ANIMATABLE,
@@ -97,7 +96,7 @@ ParamBlockDesc2& tavroParamBlockDesc() {
                 .range(0.0f, 100.0f)
                 .spinner(IDC_REFLECT_MULT_EDIT, IDC_REFLECT_MULT_SPIN, 0.1f),
             ParamDef::Int(mtl_reflect_brdf, L"mtl_reflect_brdf", P_ANIMATABLE | P_RESET_DEFAULT,
-                          IDS_REFLECTIVITY_BRDF, 3)
+                          IDS_REFLECTIVITY_BRDF, static_cast<int>(kDefaultReflectionModel))
                 .comboBox(IDC_REFLECT_BRDF, kReflectionModelItems)
                 .toolTip(IDS_REFLECTIVITY_BRDF),
             ParamDef::Float(mtl_reflect_cospower, L"mtl_reflect_cospower", P_ANIMATABLE,

@@ -3,8 +3,8 @@
 #include "WinApi.h"
 #include "material/PreviewTextures.h"
 #include "params/TavroParamBlock.h"
-#include "plugin/ModuleInstance.h"
 #include "plugin/TavroClassDesc.h"
+#include "resources/ModuleInstance.h"
 #include "resources/ResourceTable.h"
 #include "resources/StringIds.h"
 

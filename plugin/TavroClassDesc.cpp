@@ -4,7 +4,7 @@
 #include <string>
 
 #include "material/TavroMtl.h"
-#include "plugin/ModuleInstance.h"
+#include "resources/ModuleInstance.h"
 #include "resources/StringIds.h"
 
 int tavroMaterialClassDesc::IsPublic() {

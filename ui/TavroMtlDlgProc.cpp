@@ -6,6 +6,7 @@
 #include "BitmapTex.h"
 #include "WinApi.h"
 #include "material/TavroMtl.h"
+#include "params/ReflectionModel.h"
 #include "params/TavroParamIds.h"
 #include "resources/ControlIds.h"
 
@@ -50,10 +51,6 @@ constexpr DropSlot kDropSlots[] = {
 
 // Wide characters of the dropped path, terminator included: longer paths arrive cut.
 constexpr UINT kDropPathChars = 160;
-
-// Reflection-model values whose lobes are anisotropic.
-constexpr int kBrdfBeckmann = 2;
-constexpr int kBrdfTrggx = 4;
 
 }  // namespace
 
@@ -100,7 +97,7 @@ void TavroMtlDlgProc::UpdatePanel(IParamMap2* map, TavroMtl* material) {
     if (!map || !material) return;
     const int brdf = material->GetReflectBrdf();
     material->cache_.mtl_reflect_brdf = brdf;
-    const BOOL anisotropic = brdf == kBrdfBeckmann || brdf == kBrdfTrggx;
+    const BOOL anisotropic = isAnisotropic(static_cast<ReflectionModel>(brdf));
     map->Enable(mtl_reflect_anisotropy, anisotropic);
     map->Enable(mtl_reflect_rotation, anisotropic);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "BitmapTex.h"
+#include "OpenModule.h"
 #include "StringConv.h"
 
 namespace {
@@ -15,16 +16,10 @@ constexpr const wchar_t* kNewMaterialName = L"Material #1";
 std::unique_ptr<EditorSession> EditorSession::create(const std::string& modulePath,
                                                      std::string& error) {
     std::unique_ptr<EditorSession> s(new EditorSession);
-    s->module_ = LoadedModule::Open(modulePath, error);
-    if (!s->module_) return nullptr;
-    for (int i = 0; i < s->module_->NumberClasses() && !s->classDesc_; ++i) {
-        auto* cd = dynamic_cast<ClassDesc2*>(s->module_->GetClassDesc(i));
-        if (cd && cd->SuperClassID() == MATERIAL_CLASS_ID) s->classDesc_ = cd;
-    }
-    if (!s->classDesc_) {
-        error = modulePath + ": the module offers no material class";
-        return nullptr;
-    }
+    OpenedModule opened = openTavroModule(modulePath, error);
+    if (!opened.module) return nullptr;
+    s->module_ = std::move(opened.module);
+    s->classDesc_ = opened.materialClass;
     WindowCreateInfo panel;
     panel.className = WC_DIALOG;
     s->params_.panel = CreateHostWindow(panel, nullptr);

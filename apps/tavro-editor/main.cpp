@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "OpenModule.h"
 #include "apps/tavro-editor/EditorStyle.h"
 #include "apps/tavro-editor/EditorWindow.h"
 #include "apps/tavro-editor/Screenshot.h"
@@ -55,9 +56,9 @@ int main(int argc, char** argv) {
         QStringLiteral("Material of the scene to edit: its name or its index among the "
                        "scene's objects (default: the first TavroMtl)."),
         QStringLiteral("name|index"));
-    const QCommandLineOption module(QStringLiteral("module"),
-                                    QStringLiteral("The TavroMtl module (.dlt) to load."),
-                                    QStringLiteral("file"), QStringLiteral(TAVRO_DEFAULT_MODULE));
+    const QCommandLineOption module(
+        QStringLiteral("module"), QStringLiteral("The TavroMtl module (.dlt) to load."),
+        QStringLiteral("file"), QString::fromStdString(defaultModulePath()));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Write a PNG of the window once the preview has refined, and exit."),

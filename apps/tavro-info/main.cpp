@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ClassDesc2.h"
-#include "ModuleLoader.h"
 #include "ModuleResources.h"
+#include "OpenModule.h"
 #include "ParamBlock2.h"
 #include "StringConv.h"
 
@@ -129,12 +129,11 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"2017", "2018", "2019", "2020", "2021"}));
     app.add_option("module", modulePath, "Path of a .dlt module (default: the build's own)");
     CLI11_PARSE(app, argc, argv);
-    if (modulePath.empty())
-        modulePath =
-            std::string(TAVRO_MODULE_DIR) + "/" + hostVersion + "/TavroMtl_" + hostVersion + ".dlt";
+    if (modulePath.empty()) modulePath = defaultModulePath(hostVersion);
 
     std::string error;
-    auto module = LoadedModule::Open(modulePath, error);
+    const OpenedModule opened = openTavroModule(modulePath, error);
+    const LoadedModule* module = opened.module.get();
     if (!module) {
         std::fprintf(stderr, "tavro-info: %s\n", error.c_str());
         return 1;

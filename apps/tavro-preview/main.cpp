@@ -14,8 +14,8 @@
 #include "ContactSheet.h"
 #include "ImageIO.h"
 #include "MaterialSettings.h"
-#include "ModuleLoader.h"
 #include "Mtl.h"
+#include "OpenModule.h"
 #include "PathMap.h"
 #include "PreviewRenderer.h"
 #include "SampleScene.h"
@@ -43,7 +43,7 @@ struct Options {
     int threads = 0;
     std::string object = "sphere";
     bool contactSheet = false;
-    std::string module = TAVRO_DEFAULT_MODULE;
+    std::string module = defaultModulePath();
     std::string sceneFile;
     std::string material = "0";
 };
@@ -54,16 +54,10 @@ int fail(const std::string& what, const std::string& why) {
     return 1;
 }
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
-// Whether the output can be written: a .png or .exr name in a writable folder.
+// Whether the output can be written: a name the image writer takes, in a writable folder.
 std::string checkOutput(const std::string& path) {
-    const std::string ext = lowerExtension(path);
-    if (ext != ".png" && ext != ".exr") return "the file name must end in .png or .exr";
+    if (!isWritableImageName(path))
+        return std::string("the file name must end in ") + kWritableImageExtensions;
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory(path, ec)) return "is a folder";
@@ -152,7 +146,7 @@ Image renderOnce(Mtl& mtl, const SampleScene& scene, TimeValue t, int threads,
 int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Renders a TavroMtl material on the material editor's sample object."};
-    app.add_option("-o,--output", o.output, "Image file: .png (8-bit sRGB) or .exr (linear)")
+    app.add_option("-o,--output", o.output, "Image file: .png (8-bit sRGB), .hdr or .exr (linear)")
         ->capture_default_str();
     app.add_option("--size", o.size, "Size of the image (of each panel): WxH or N")
         ->capture_default_str();
@@ -199,13 +193,9 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    std::unique_ptr<LoadedModule> module = LoadedModule::Open(o.module, error);
-    if (!module) return fail("--module " + o.module, error);
-    auto* cd =
-        module->NumberClasses() > 0 ? dynamic_cast<ClassDesc2*>(module->GetClassDesc(0)) : nullptr;
-    if (cd == nullptr || cd->SuperClassID() != MATERIAL_CLASS_ID) {
-        return fail("--module " + o.module, "offers no material class");
-    }
+    const OpenedModule module = openTavroModule(o.module, error);
+    if (!module.module) return fail("--module " + o.module, error);
+    ClassDesc2* cd = module.materialClass;
     // A material of a scene file (the scene owns it), or a new one.
     std::unique_ptr<Scene> sceneFile;
     MaterialHandle created;

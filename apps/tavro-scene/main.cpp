@@ -9,8 +9,8 @@
 
 #include "ClassDesc2.h"
 #include "MaterialSettings.h"
-#include "ModuleLoader.h"
 #include "Mtl.h"
+#include "OpenModule.h"
 #include "ParamBlock2.h"
 #include "ParamBlockLegacy.h"
 #include "SceneFile.h"
@@ -36,7 +36,7 @@ int fail(const std::string& message) {
 }
 
 struct Options {
-    std::string module = TAVRO_DEFAULT_MODULE;
+    std::string module = defaultModulePath();
     std::string file;
     std::string output;  // empty: the file itself
     std::string material;
@@ -104,19 +104,15 @@ std::string makeOlder(Mtl& mtl, int version, int count) {
 }
 
 struct Session {
-    std::unique_ptr<LoadedModule> module;
+    OpenedModule opened;
     ClassDesc2* cd = nullptr;
 };
 
 int openModule(const Options& o, Session& s) {
     std::string error;
-    s.module = LoadedModule::Open(o.module, error);
-    if (!s.module) return fail("--module " + o.module, error);
-    for (int i = 0; i < s.module->NumberClasses() && !s.cd; ++i) {
-        auto* cd = dynamic_cast<ClassDesc2*>(s.module->GetClassDesc(i));
-        if (cd && cd->SuperClassID() == MATERIAL_CLASS_ID) s.cd = cd;
-    }
-    if (!s.cd) return fail("--module " + o.module, "offers no material class");
+    s.opened = openTavroModule(o.module, error);
+    if (!s.opened.module) return fail("--module " + o.module, error);
+    s.cd = s.opened.materialClass;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Little-endian chunk fields and the UTF-16 form of wide strings in scene files.
 #include "ChunkIO.h"
 
+#include <bit>
 #include <vector>
 
 namespace {
@@ -64,6 +65,10 @@ IOResult writeI32(ISave* isave, std::int32_t v) {
     return writeU32(isave, std::uint32_t(v));
 }
 
+IOResult writeF32(ISave* isave, float v) {
+    return writeU32(isave, std::bit_cast<std::uint32_t>(v));
+}
+
 IOResult writeWString(ISave* isave, const std::wstring& s, std::uint32_t maxUnits) {
     const std::vector<std::uint16_t> units = toUtf16(s);
     if (units.size() > maxUnits) return IO_ERROR;
@@ -89,6 +94,13 @@ IOResult readI32(ILoad* iload, std::int32_t& v) {
     std::uint32_t u = 0;
     if (readU32(iload, u) != IO_OK) return IO_ERROR;
     v = std::int32_t(u);
+    return IO_OK;
+}
+
+IOResult readF32(ILoad* iload, float& v) {
+    std::uint32_t u = 0;
+    if (readU32(iload, u) != IO_OK) return IO_ERROR;
+    v = std::bit_cast<float>(u);
     return IO_OK;
 }
 

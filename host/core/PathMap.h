@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "HostTypes.h"
-
 // The preview environment image that Tavro material modules read.
 inline constexpr char kTavroPreviewEnvironmentPath[] =
     "c:\\[Tavro]\\pluginFiles\\material\\EnvMatEdit.hdr";
@@ -33,6 +31,3 @@ std::string hostResolvePath(const std::string& path);
 
 // The data folders that exist, in search order.
 std::vector<std::string> hostDataFolders();
-
-// UTF-8 form of a host string, as file names are passed to the system.
-std::string hostNarrowString(const MSTR& s);

@@ -1,7 +1,6 @@
 // Scene form of parameter blocks (see ParamBlock2IO.h).
 #include "ParamBlock2IO.h"
 
-#include <bit>
 #include <string>
 
 #include "ChunkIO.h"
@@ -24,17 +23,6 @@ constexpr std::uint32_t kCodeTexmap = 11;
 
 bool hasKeys(std::uint32_t type) {
     return type == kCodeFloat || type == kCodeColor;
-}
-
-IOResult writeF32(ISave* isave, float v) {
-    return writeU32(isave, std::bit_cast<std::uint32_t>(v));
-}
-
-IOResult readF32(ILoad* iload, float& v) {
-    std::uint32_t u = 0;
-    const IOResult r = readU32(iload, u);
-    v = std::bit_cast<float>(u);
-    return r;
 }
 
 IOResult writeColor(ISave* isave, const Color& c) {

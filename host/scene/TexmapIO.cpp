@@ -13,8 +13,6 @@
 //   Normal Bump:     the base data only.
 //
 // Unknown chunks are skipped; a value outside its range fails the load.
-#include <bit>
-
 #include "BitmapTexture.h"
 #include "ChunkIO.h"
 #include "ConstantTexmap.h"
@@ -36,17 +34,6 @@ constexpr USHORT kValidityChunk = 0x0024;
 constexpr std::uint32_t kMaxPathUnits = 32768;
 // Longest class name kept: far beyond any class name.
 constexpr std::uint32_t kMaxClassNameUnits = 256;
-
-IOResult writeF32(ISave* isave, float v) {
-    return writeU32(isave, std::bit_cast<std::uint32_t>(v));
-}
-
-IOResult readF32(ILoad* iload, float& v) {
-    std::uint32_t u = 0;
-    const IOResult r = readU32(iload, u);
-    v = std::bit_cast<float>(u);
-    return r;
-}
 
 IOResult readFloats(ILoad* iload, std::initializer_list<float*> out) {
     for (float* f : out)

@@ -5,6 +5,7 @@
 #include "HostLog.h"
 #include "LatLong.h"
 #include "PathMap.h"
+#include "StringConv.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::shared_ptr<const LoadedBitmap> fallbackBitmap() {
 
 std::shared_ptr<const LoadedBitmap> readBitmap(const MSTR& mapName, ImageValues values) {
     if (mapName.empty()) return std::make_shared<const LoadedBitmap>();
-    const std::string name = hostNarrowString(mapName);
+    const std::string name = toUtf8(mapName);
     const std::string file = hostResolvePath(name);
     auto bitmap = std::make_shared<LoadedBitmap>();
     std::string error;

@@ -367,11 +367,17 @@ bool readImage(const std::string& path, Image& image, std::string& error, ImageV
     return readWithStb(path, bytes, image, error, values);
 }
 
+bool isWritableImageName(const std::string& path) {
+    const std::string ext = lowerExtension(path);
+    return ext == ".png" || ext == ".hdr" || ext == ".exr";
+}
+
 bool writeImage(const std::string& path, const Image& image, std::string& error) {
     const std::string ext = lowerExtension(path);
-    if (ext != ".png" && ext != ".hdr" && ext != ".exr") {
-        return fail(error, path,
-                    "unsupported output format \"" + ext + "\" (use .png, .hdr or .exr)");
+    if (!isWritableImageName(path)) {
+        return fail(
+            error, path,
+            "unsupported output format \"" + ext + "\" (use " + kWritableImageExtensions + ")");
     }
     if (!checkDimensions(image.width, image.height, path, error)) return false;
     if (image.rgba.size() != 4 * static_cast<std::size_t>(image.width) * image.height) {

@@ -25,6 +25,13 @@ enum class ImageValues {
 bool readImage(const std::string& path, Image& image, std::string& error,
                ImageValues values = ImageValues::Color);
 
+// The extensions writeImage writes, as messages list them.
+constexpr const char* kWritableImageExtensions = ".png, .hdr or .exr";
+
+// Whether writeImage writes a file named `path`: its extension is one of
+// kWritableImageExtensions, in any case.
+bool isWritableImageName(const std::string& path);
+
 // Writes `image` to `path` (.png, .hdr or .exr, any case). The pixels go to a temporary file
 // in the same folder that is renamed over `path` only once complete, so a failure never
 // leaves a partial file. On failure returns false and sets `error` as readImage does.

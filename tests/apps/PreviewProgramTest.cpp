@@ -91,6 +91,21 @@ TEST(PreviewProgram, WritesALinearExrWithTheSampleObjectOnTheBackground) {
     EXPECT_NEAR(corner.g, corner.b, 1e-3f);
 }
 
+TEST(PreviewProgram, WritesEveryFormatTheImageWriterTakes) {
+    ScratchDir dir;
+    for (const char* name : {"preview.hdr", "preview.PNG", "preview.exr"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(isWritableImageName(name));
+        const std::string out = dir.file(name);
+        const RunResult r = preview({}, out);
+        ASSERT_EQ(r.exitCode, 0) << describe(r);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(readImage(out, image, error)) << error;
+        EXPECT_EQ(image.width, 16);
+    }
+}
+
 TEST(PreviewProgram, AContactSheetHasOnePanelPerReflectionModelSideBySide) {
     ScratchDir dir;
     const std::string single = dir.file("single.png");

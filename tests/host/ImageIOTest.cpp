@@ -205,6 +205,24 @@ TEST(ImageIO, WriteReplacesWholeFilesOnly) {
               std::filesystem::perms::others_read);
 }
 
+// The writer's own rule, asked before writing, agrees with what the writer does.
+TEST(ImageIO, WritableNamesAreExactlyThoseTheWriterWrites) {
+    ScratchDir dir;
+    const struct {
+        const char* name;
+        bool writable;
+    } cases[] = {
+        {"a.png", true}, {"b.HDR", true}, {"c.Exr", true},      {"d.jpg", false},
+        {"e", false},    {".hdr", false}, {"f.png.txt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isWritableImageName(c.name), c.writable);
+        std::string error;
+        EXPECT_EQ(writeImage(dir.file(c.name), Image(2, 2), error), c.writable) << error;
+    }
+}
+
 TEST(ImageIO, FailedWritesLeaveNothing) {
     ScratchDir dir;
     const struct {

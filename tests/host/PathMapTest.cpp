@@ -83,10 +83,4 @@ TEST_F(PathMapTest, OtherPathsStayAsGiven) {
     }
 }
 
-TEST(HostString, NarrowsToUtf8) {
-    EXPECT_EQ(hostNarrowString(L"c:\\a.png"), "c:\\a.png");
-    EXPECT_EQ(hostNarrowString(L"\u00e9\u20ac\U0001F600"), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
-    EXPECT_EQ(hostNarrowString(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
-}
-
 }  // namespace

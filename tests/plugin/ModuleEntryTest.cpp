@@ -4,8 +4,8 @@
 
 #include "VertexNormals.h"
 #include "plugin/HostVersion.h"
-#include "plugin/ModuleInstance.h"
 #include "plugin/TavroClassDesc.h"
+#include "resources/ModuleInstance.h"
 #include "tests/plugin/AttachedModule.h"
 
 TEST(DllMain, RecordsTheInstanceOnProcessAttachOnly) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/ModuleInstance.h"
+#include "resources/ModuleInstance.h"
 #include "tests/plugin/AttachedModule.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "ParamBlock2.h"
 #include "material/TavroMtl.h"
 #include "params/TavroParamBlock.h"
-#include "plugin/ModuleInstance.h"
 #include "plugin/TavroClassDesc.h"
+#include "resources/ModuleInstance.h"
 #include "tests/plugin/AttachedModule.h"
 
 namespace {

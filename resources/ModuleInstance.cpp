@@ -1,4 +1,4 @@
-#include "plugin/ModuleInstance.h"
+#include "resources/ModuleInstance.h"
 
 #include "WinApi.h"
 
