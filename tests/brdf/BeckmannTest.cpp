@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "brdf/Anisotropic.h"
 #include "brdf/Beckmann.h"
+#include "brdf/Trggx.h"
 #include "tests/brdf/Expect.h"
-#include "tests/brdf/TestContext.h"
+#include "tests/brdf/LobeInputs.h"
+#include "tests/brdf/SamplerChecks.h"
 
 namespace {
 
@@ -82,14 +85,14 @@ TEST(Beckmann, SamplerExamples) {
     // clang-format on
     const Point3 normal{0, 0, 1};
     for (const auto& c : cases) {
-        TestShadeContext sc;
-        sc.rayDir = c.rayDir;
+        TestShadeContext sc = whiteFurnace(c.rayDir);
         Color result = kUnwritten;
         brdfSampleBeckmann(result, sc, {c.u0, c.u1}, c.g, c.anisotropy, c.rotation, fakeMap(4),
                            normal, kTbn);
-        ASSERT_EQ(sc.lookups, 1);
-        EXPECT_EQ(sc.lastMap, fakeMap(4));
-        EXPECT_TRUE(nearPrinted(sc.lastDir, c.newDir, 1e-5)) << c.anisotropy << " " << c.rotation;
+        ASSERT_EQ(sc.envDirections.size(), 1u);
+        EXPECT_EQ(sc.envMaps.back(), fakeMap(4));
+        EXPECT_TRUE(nearPrinted(sc.envDirections.back(), c.newDir, 1e-5))
+            << c.anisotropy << " " << c.rotation;
         EXPECT_TRUE(nearPrinted(result.r, c.weight, 1e-4)) << c.anisotropy << " " << c.rotation;
 
         const float r = 0.5f - 0.5f * c.g;
@@ -113,14 +116,14 @@ TEST(Beckmann, AnisotropyExtremes) {
     // Without anisotropy the rotation and tangents are not used.
     const Point3 oddTbn[2] = {Normalize({1, 1, 0}), Normalize({-1, 1, 0})};
     for (float rotation : {0.0f, 0.3f, 0.9f}) {
-        TestShadeContext a, b;
-        a.rayDir = b.rayDir = Normalize({0.3f, 0.2f, -0.8f});
+        const Point3 view = Normalize({0.3f, 0.2f, -0.8f});
+        TestShadeContext a = whiteFurnace(view), b = whiteFurnace(view);
         Color ra, rb;
         brdfSampleBeckmann(ra, a, {0.4f, 0.7f}, 0.4f, 0.0f, 0.0f, fakeMap(4), {0, 0, 1}, kTbn);
         brdfSampleBeckmann(rb, b, {0.4f, 0.7f}, 0.4f, 0.0f, rotation, fakeMap(4), {0, 0, 1},
                            oddTbn);
         EXPECT_EQ(ra, rb);
-        EXPECT_EQ(a.lastDir, b.lastDir);
+        EXPECT_EQ(a.envDirections, b.envDirections);
     }
 }
 
@@ -137,14 +140,6 @@ TEST(Beckmann, FZeroCases) {
     EXPECT_EQ(beckmannF(wo, -wo, 0.3f, 0.3f), 0.0f);
     EXPECT_EQ(beckmannF(wo, {0.6f, 0.8f, 0.0f}, 0.3f, 0.3f), 0.0f);
 }
-
-}  // namespace
-
-#include "brdf/Anisotropic.h"
-#include "brdf/Trggx.h"
-#include "tests/brdf/Statistics.h"
-
-namespace {
 
 struct LobeCase {
     Point3 rayDir;
@@ -167,14 +162,14 @@ const LobeCase kBeckmannCases[] = {
 TEST(Beckmann, SampledDirectionsFollowTheWeightsDensity) {
     constexpr int kSamples = 200000;
     const Point3 normal{0, 0, 1};
-    std::uint32_t seed = 100;
+    std::vector<stats::LobeCheck> checks;
     for (const LobeCase& c : kBeckmannCases) {
         const brdf::AnisotropicSetup s =
             brdf::anisotropicSetup(c.g, c.anisotropy, c.rotation, normal, kTbn, alphaFromRoughness);
         stats::Grid grid;
         grid.frame = brdf::normalFrame(normal);
         const Point3 wo = -s.frame.toLocal(c.rayDir);
-        const auto density = [&](const Point3& d) {
+        const auto density = [s, wo](const Point3& d) {
             const Point3 h = Normalize(wo + s.frame.toLocal(d));
             return h.z > 0.0f ? static_cast<double>(beckmannPdf(wo, h, s.ax, s.ay)) : 0.0;
         };
@@ -184,20 +179,22 @@ TEST(Beckmann, SampledDirectionsFollowTheWeightsDensity) {
                                      std::fmin(beckmannF(wo, wi, s.ax, s.ay), 500.0f) * wi.z)
                                : 0.0;
         };
-        TestShadeContext sc;
-        sc.rayDir = c.rayDir;
-        const stats::SampleRun r =
-            stats::run(grid, sc, kSamples, seed++, [&](Color& res, ShadeContext& ctx, Point2 u) {
-                brdfSampleBeckmann(res, ctx, u, c.g, c.anisotropy, c.rotation, fakeMap(4), normal,
-                                   kTbn);
-            });
-        EXPECT_EQ(r.badWeights, 0);
-        const auto expected = stats::expectedCounts(stats::integrate(grid, density), kSamples);
-        EXPECT_TRUE(stats::passes(stats::pearson(r.counts, expected), std::size(kBeckmannCases)))
-            << "g " << c.g << " anisotropy " << c.anisotropy << " rotation " << c.rotation;
-        EXPECT_TRUE(stats::furnaceMatches(r, stats::sum(stats::integrate(grid, reflectance))))
-            << "g " << c.g << " anisotropy " << c.anisotropy << " rotation " << c.rotation;
+        checks.push_back({
+            .label = (testing::Message() << "g " << c.g << " anisotropy " << c.anisotropy
+                                         << " rotation " << c.rotation)
+                         .GetString(),
+            .view = c.rayDir,
+            .grid = grid,
+            .sample =
+                [c, normal](Color& res, ShadeContext& sc, Point2 u) {
+                    brdfSampleBeckmann(res, sc, u, c.g, c.anisotropy, c.rotation, fakeMap(4),
+                                       normal, kTbn);
+                },
+            .density = density,
+            .meanWeight = stats::integral(grid, reflectance),
+        });
     }
+    stats::expectSamplerMatches(checks, kSamples, 100);
 }
 
 // Near a mirror the reflectance peaks near 1772 and the cap of 500 takes a good part of the
@@ -209,8 +206,7 @@ TEST(Beckmann, CapLimitsMirrorLikeLobe) {
         double lo, hi;
     } cases[] = {{brdfSampleBeckmann, 0.5, 0.75}, {brdfSampleTRGGX, 0.97, 1.01}};
     for (const auto& c : cases) {
-        TestShadeContext sc;
-        sc.rayDir = {0, -0.8660254f, -0.5f};
+        TestShadeContext sc = whiteFurnace({0, -0.8660254f, -0.5f});
         stats::Uniforms u(7);
         double sum = 0.0;
         constexpr int kSamples = 20000;

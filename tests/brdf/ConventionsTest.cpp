@@ -4,7 +4,7 @@
 
 #include "brdf/Conventions.h"
 #include "tests/brdf/Expect.h"
-#include "tests/brdf/TestContext.h"
+#include "tests/brdf/LobeInputs.h"
 
 namespace {
 
@@ -93,17 +93,18 @@ TEST(Conventions, SkeletonLeavesResultForDirectionNotAboveSurface) {
         {{0.6f, 0.0f, 0.8f}, {0, 0, 1}, true},
     };
     for (const auto& c : cases) {
-        TestShadeContext sc;
+        TestShadeContext sc = whiteFurnace();
         Color result = kUnwritten;
         const Point3 rayDir = -frame.toWorld(c.wo);
         brdf::sampleMicrofacet(
             result, sc, fakeMap(1), normal, frame, rayDir, [&](const Point3&) { return c.wh; },
             [](const Point3&, const Point3&, const Point3&, float) { return 0.5f; });
         EXPECT_EQ(result == kUnwritten, !c.written);
-        EXPECT_EQ(sc.lookups, c.written ? 1 : 0);
+        ASSERT_EQ(sc.envDirections.size(), c.written ? 1u : 0u);
         if (c.written) {
-            EXPECT_EQ(sc.lastMap, fakeMap(1));
-            EXPECT_TRUE(nearPrinted(sc.lastDir, frame.toWorld({-0.6f, 0.0f, 0.8f}), 1e-7));
+            EXPECT_EQ(sc.envMaps.back(), fakeMap(1));
+            EXPECT_TRUE(
+                nearPrinted(sc.envDirections.back(), frame.toWorld({-0.6f, 0.0f, 0.8f}), 1e-7));
             EXPECT_EQ(result, Color(0.5f, 0.5f, 0.5f));
         }
     }

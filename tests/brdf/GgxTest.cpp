@@ -2,8 +2,8 @@
 
 #include "brdf/Ggx.h"
 #include "tests/brdf/Expect.h"
-#include "tests/brdf/Statistics.h"
-#include "tests/brdf/TestContext.h"
+#include "tests/brdf/LobeInputs.h"
+#include "tests/brdf/SamplerChecks.h"
 
 namespace {
 
@@ -46,13 +46,12 @@ TEST(Ggx, SamplerExamples) {
         {{0, 0, -1}, 0.2f, 0.7f, 0.2f, {0.95081f, 0.30894f, 0.02263f}, 0.05502},
     };
     for (const auto& c : cases) {
-        TestShadeContext sc;
-        sc.rayDir = c.rayDir;
+        TestShadeContext sc = whiteFurnace(c.rayDir);
         Color result = kUnwritten;
         brdfSampleGGX(result, sc, {c.u0, c.u1}, c.g, fakeMap(3), {0, 0, 1});
-        ASSERT_EQ(sc.lookups, 1) << "u1 " << c.u1;
-        EXPECT_EQ(sc.lastMap, fakeMap(3));
-        EXPECT_TRUE(nearPrinted(sc.lastDir, c.newDir, 1e-5)) << "u1 " << c.u1;
+        ASSERT_EQ(sc.envDirections.size(), 1u) << "u1 " << c.u1;
+        EXPECT_EQ(sc.envMaps.back(), fakeMap(3));
+        EXPECT_TRUE(nearPrinted(sc.envDirections.back(), c.newDir, 1e-5)) << "u1 " << c.u1;
         EXPECT_TRUE(nearPrinted(result.r, c.weight, 1e-5)) << "u1 " << c.u1;
     }
 }
@@ -78,32 +77,26 @@ TEST(Ggx, LeavesResultForSampleOrViewNotAboveSurface) {
         {{0.6f, 0, 0.8f}, 0.0f, 0.7f, 0.2f},   {{0, 0, 1}, 0.2f, 0.5f, 0.5f},
     };
     for (const auto& c : cases) {
-        TestShadeContext sc;
-        sc.rayDir = c.rayDir;
+        TestShadeContext sc = whiteFurnace(c.rayDir);
         Color result = kUnwritten;
         brdfSampleGGX(result, sc, {c.u0, c.u1}, c.g, fakeMap(3), {0, 0, 1});
         EXPECT_EQ(result, kUnwritten) << c.rayDir.x << " " << c.rayDir.z;
-        EXPECT_EQ(sc.lookups, 0);
+        EXPECT_TRUE(sc.envDirections.empty());
     }
 }
 
 // Every pair of random numbers at a view from below: nothing is ever written, in particular
 // no NaN and no negative weight.
 TEST(Ggx, ViewBelowSurfaceNeverWrites) {
-    TestShadeContext sc;
-    sc.rayDir = Normalize({0.3f, -0.2f, 0.5f});
+    TestShadeContext sc = whiteFurnace(Normalize({0.3f, -0.2f, 0.5f}));
     for (int i = 1; i < 64; ++i)
         for (int j = 1; j < 64; ++j) {
             Color result = kUnwritten;
             brdfSampleGGX(result, sc, {i / 64.0f, j / 64.0f}, 0.3f, fakeMap(3), {0, 0, 1});
             ASSERT_EQ(result, kUnwritten);
         }
-    EXPECT_EQ(sc.lookups, 0);
+    EXPECT_TRUE(sc.envDirections.empty());
 }
-
-}  // namespace
-
-namespace {
 
 // GGX with roughness alpha as Heitz 2014 writes it (alpha² inside the square roots).
 double ggxDistribution(double cosH, double alpha) {
@@ -132,9 +125,13 @@ const GgxCase kGgxCases[] = {
 
 // Directions follow the visible-normal density of GGX with roughness alpha (the routine
 // stretches by alpha), reflected: D(h)·G1(wo)/(4 wo.z).
+//
+// White furnace: the model's albedo is the integral of D·ggxG2/(4 l v)·l, but its weight divides
+// by ggxG1, whose alpha stands where the drawing routine's masking has alpha²; the mean weight is
+// that albedo scaled by G1(drawn) / ggxG1.
 TEST(Ggx, SampledDirectionsFollowVisibleNormalDensity) {
     constexpr int kSamples = 300000;
-    std::uint32_t seed = 1;
+    std::vector<stats::LobeCheck> checks;
     for (const GgxCase& c : kGgxCases) {
         const float alphaF = (1.0f - c.g) * (1.0f - c.g);
         const double alpha = alphaF;
@@ -142,28 +139,12 @@ TEST(Ggx, SampledDirectionsFollowVisibleNormalDensity) {
         grid.frame = brdf::normalFrame(c.normal);
         const stats::Vec wo = stats::toDouble(-grid.frame.toLocal(c.rayDir));
         const double g1 = ggxMasking(wo.z, alpha);
-        const auto density = [&](const Point3& d) {
+        const auto density = [grid, wo, alpha, g1](const Point3& d) {
             stats::Vec h;
             if (!stats::halfVector(wo, stats::toDouble(grid.frame.toLocal(d)), h) || h.z <= 0.0)
                 return 0.0;
             return ggxDistribution(h.z, alpha) * g1 / (4.0 * wo.z);
         };
-        const std::vector<double> p = stats::integrate(grid, density);
-
-        TestShadeContext sc;
-        sc.rayDir = c.rayDir;
-        const stats::SampleRun r =
-            stats::run(grid, sc, kSamples, seed++, [&](Color& res, ShadeContext& ctx, Point2 u) {
-                brdfSampleGGX(res, ctx, u, c.g, fakeMap(3), c.normal);
-            });
-        EXPECT_EQ(r.badWeights, 0);
-        EXPECT_TRUE(stats::passes(stats::pearson(r.counts, stats::expectedCounts(p, kSamples)),
-                                  std::size(kGgxCases)))
-            << "g " << c.g << " wo.z " << wo.z;
-
-        // White furnace. The model's albedo is the integral of D·ggxG2/(4 l v)·l, but its
-        // weight divides by ggxG1, whose alpha stands where the drawing routine's masking has
-        // alpha²; the mean weight is that albedo scaled by G1(drawn) / ggxG1.
         const float cosV = c.normal % -c.rayDir;
         const auto reflectance = [&](const Point3& d) {
             const Point3 wi = grid.frame.toLocal(d);
@@ -172,11 +153,19 @@ TEST(Ggx, SampledDirectionsFollowVisibleNormalDensity) {
             return ggxDistribution(h.z, alpha) * static_cast<double>(ggxG2(wi.z, cosV, alphaF)) /
                    (4.0 * wo.z);
         };
-        const double albedo = stats::sum(stats::integrate(grid, reflectance));
-        EXPECT_TRUE(
-            stats::furnaceMatches(r, albedo * g1 / static_cast<double>(ggxG1(cosV, alphaF))))
-            << "g " << c.g << " wo.z " << wo.z << " albedo " << albedo;
+        const double albedo = stats::integral(grid, reflectance);
+        checks.push_back({
+            .label = (testing::Message() << "g " << c.g << " wo.z " << wo.z << " albedo " << albedo)
+                         .GetString(),
+            .view = c.rayDir,
+            .grid = grid,
+            .sample = [c](Color& res, ShadeContext& sc,
+                          Point2 u) { brdfSampleGGX(res, sc, u, c.g, fakeMap(3), c.normal); },
+            .density = density,
+            .meanWeight = albedo * g1 / static_cast<double>(ggxG1(cosV, alphaF)),
+        });
     }
+    stats::expectSamplerMatches(checks, kSamples, 1);
 }
 
 }  // namespace

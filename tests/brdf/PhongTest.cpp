@@ -3,7 +3,8 @@
 #include "brdf/Phong.h"
 #include "brdf/PreviewEnvMap.h"
 #include "tests/brdf/Expect.h"
-#include "tests/brdf/TestContext.h"
+#include "tests/brdf/LobeInputs.h"
+#include "tests/brdf/SamplerChecks.h"
 
 namespace {
 
@@ -26,11 +27,12 @@ TEST_F(PhongTest, Examples) {
     };
     for (const auto& c : cases) {
         TestShadeContext sc;
-        sc.environment = AColor(1.0f, 2.0f, 4.0f, 0.5f);
+        sc.environment = uniformEnvironment({1.0f, 2.0f, 4.0f, 0.5f});
         Color result = kUnwritten;
         brdfSamplePhong(result, sc, {c.u0, c.u1}, c.n, fakeMap(1), {0, 0, 1});
-        EXPECT_EQ(sc.lookups, 1);
-        EXPECT_TRUE(nearPrinted(sc.lastDir, c.newDir, c.n == 100.0f ? 2e-3 : 1e-7)) << "n " << c.n;
+        ASSERT_EQ(sc.envDirections.size(), 1u);
+        EXPECT_TRUE(nearPrinted(sc.envDirections.back(), c.newDir, c.n == 100.0f ? 2e-3 : 1e-7))
+            << "n " << c.n;
         EXPECT_TRUE(nearPrinted(result.r, c.weight, c.weightDigit)) << "n " << c.n;
         EXPECT_FLOAT_EQ(result.g, 2.0f * result.r);
         EXPECT_FLOAT_EQ(result.b, 4.0f * result.r);
@@ -38,29 +40,23 @@ TEST_F(PhongTest, Examples) {
 }
 
 TEST_F(PhongTest, LooksUpThePreviewMapNotItsArgument) {
-    TestShadeContext sc;
+    TestShadeContext sc = whiteFurnace();
     Color result;
     brdfSamplePhong(result, sc, {0.3f, 0.6f}, 20.0f, fakeMap(1), {0, 0, 1});
-    EXPECT_EQ(sc.lastMap, fakeMap(7));
+    EXPECT_EQ(sc.envMaps, std::vector<Texmap*>{fakeMap(7)});
 }
 
 // The lobe is centred on its axis, not cut at the surface: an axis in the tangent plane
 // yields directions below it, and they are still weighted and written.
 TEST_F(PhongTest, WritesDirectionsBelowTheSurface) {
-    TestShadeContext sc;
+    TestShadeContext sc = whiteFurnace();
     Color result = kUnwritten;
     const Point3 axis{1, 0, 0};
     brdfSamplePhong(result, sc, {0.5f, 0.25f}, 1.0f, fakeMap(1), axis);
-    ASSERT_EQ(sc.lookups, 1);
-    EXPECT_LT(sc.lastDir.z, -0.5f);
+    ASSERT_EQ(sc.envDirections.size(), 1u);
+    EXPECT_LT(sc.envDirections.back().z, -0.5f);
     EXPECT_TRUE(nearPrinted(result.r, 0.75, 1e-7));
 }
-
-}  // namespace
-
-#include "tests/brdf/Statistics.h"
-
-namespace {
 
 // Directions about the axis follow (n+1)/(2 pi)·cos^n, and the mean weight is the lobe's
 // albedo about its axis, 1: the weight is (n+2)/(n+1)·cos and E[cos] = (n+1)/(n+2).
@@ -75,28 +71,27 @@ TEST_F(PhongTest, SampledDirectionsFollowTheLobe) {
         {{1, 0, 0}, 1000.0f},
     };
     constexpr int kSamples = 200000;
-    std::uint32_t seed = 400;
+    std::vector<stats::LobeCheck> checks;
     for (const auto& c : cases) {
         stats::Grid grid;
         grid.frame = brdf::normalFrame(c.axis);
         // The lobe is narrow at high powers: band cos theta from where 1e-9 of it remains.
         const double n = c.n;
         grid.cosLo = std::pow(1e-9, 1.0 / (n + 1.0));
-        const auto density = [&](const Point3& d) {
-            const double cosA = std::fmax(0.0, static_cast<double>(d % c.axis));
-            return (n + 1.0) / (2.0 * stats::kPi) * std::pow(cosA, n);
-        };
-        TestShadeContext sc;
-        const stats::SampleRun r =
-            stats::run(grid, sc, kSamples, seed++, [&](Color& res, ShadeContext& ctx, Point2 u) {
-                brdfSamplePhong(res, ctx, u, c.n, fakeMap(1), c.axis);
-            });
-        EXPECT_EQ(r.badWeights, 0);
-        const auto expected = stats::expectedCounts(stats::integrate(grid, density), kSamples);
-        EXPECT_TRUE(stats::passes(stats::pearson(r.counts, expected), std::size(cases)))
-            << "n " << c.n;
-        EXPECT_TRUE(stats::furnaceMatches(r, 1.0)) << "n " << c.n;
+        checks.push_back({
+            .label = (testing::Message() << "n " << c.n).GetString(),
+            .grid = grid,
+            .sample = [c](Color& res, ShadeContext& sc,
+                          Point2 u) { brdfSamplePhong(res, sc, u, c.n, fakeMap(1), c.axis); },
+            .density =
+                [c, n](const Point3& d) {
+                    const double cosA = std::fmax(0.0, static_cast<double>(d % c.axis));
+                    return (n + 1.0) / (2.0 * stats::kPi) * std::pow(cosA, n);
+                },
+            .meanWeight = 1.0,
+        });
     }
+    stats::expectSamplerMatches(checks, kSamples, 400);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include "brdf/TorranceSparrow.h"
 #include "tests/brdf/Expect.h"
-#include "tests/brdf/TestContext.h"
+#include "tests/brdf/LobeInputs.h"
+#include "tests/brdf/SamplerChecks.h"
 
 namespace {
 
@@ -17,13 +18,12 @@ TEST(TorranceSparrow, SamplerExamples) {
         {{0.6f, 0, -0.8f}, 100.0f, 0.5f, 0.9f, {0.6f, -0.0729673f, 0.7966654f}, 1.0088480},
     };
     for (const auto& c : cases) {
-        TestShadeContext sc;
-        sc.rayDir = c.rayDir;
+        TestShadeContext sc = whiteFurnace(c.rayDir);
         Color result = kUnwritten;
         brdfSampleTorrSparr(result, sc, {c.u0, c.u1}, c.n, fakeMap(2), {0, 0, 1});
-        ASSERT_EQ(sc.lookups, 1) << "n " << c.n;
-        EXPECT_EQ(sc.lastMap, fakeMap(2));
-        EXPECT_TRUE(nearPrinted(sc.lastDir, c.newDir, 1e-7)) << "n " << c.n;
+        ASSERT_EQ(sc.envDirections.size(), 1u) << "n " << c.n;
+        EXPECT_EQ(sc.envMaps.back(), fakeMap(2));
+        EXPECT_TRUE(nearPrinted(sc.envDirections.back(), c.newDir, 1e-7)) << "n " << c.n;
         EXPECT_TRUE(nearPrinted(result.r, c.weight, 1e-7)) << "n " << c.n;
     }
 }
@@ -54,19 +54,12 @@ TEST(TorranceSparrow, GeomFactorCap) {
 }
 
 TEST(TorranceSparrow, BelowSurfaceSampleLeavesResult) {
-    TestShadeContext sc;
-    sc.rayDir = {0.6f, 0, -0.8f};
+    TestShadeContext sc = whiteFurnace({0.6f, 0, -0.8f});
     Color result = kUnwritten;
     brdfSampleTorrSparr(result, sc, {0.0f, 0.01f}, 1.0f, fakeMap(2), {0, 0, 1});
     EXPECT_EQ(result, kUnwritten);
-    EXPECT_EQ(sc.lookups, 0);
+    EXPECT_TRUE(sc.envDirections.empty());
 }
-
-}  // namespace
-
-#include "tests/brdf/Statistics.h"
-
-namespace {
 
 struct LobeCase {
     Point3 normal, rayDir;
@@ -85,14 +78,14 @@ const LobeCase kTorrSparrCases[] = {
 // is the albedo of D·torrSparrGeomFactor (floors and cap included).
 TEST(TorranceSparrow, SampledDirectionsFollowTheWeightsDensity) {
     constexpr int kSamples = 200000;
-    std::uint32_t seed = 300;
+    std::vector<stats::LobeCheck> checks;
     for (const LobeCase& c : kTorrSparrCases) {
         stats::Grid grid;
         grid.frame = brdf::normalFrame(c.normal);
         const Point3 woF = -grid.frame.toLocal(c.rayDir);
         const stats::Vec wo = stats::toDouble(woF);
         const double n = c.n;
-        const auto density = [&](const Point3& d) {
+        const auto density = [grid, wo, n](const Point3& d) {
             stats::Vec h;
             if (!stats::halfVector(wo, stats::toDouble(grid.frame.toLocal(d)), h) || h.z <= 0.0)
                 return 0.0;
@@ -106,19 +99,17 @@ TEST(TorranceSparrow, SampledDirectionsFollowTheWeightsDensity) {
             return (n + 2.0) / (2.0 * stats::kPi) * std::pow(h.z, n) *
                    static_cast<double>(torrSparrGeomFactor(woF, wi) * wi.z);
         };
-        TestShadeContext sc;
-        sc.rayDir = c.rayDir;
-        const stats::SampleRun r =
-            stats::run(grid, sc, kSamples, seed++, [&](Color& res, ShadeContext& ctx, Point2 u) {
-                brdfSampleTorrSparr(res, ctx, u, c.n, fakeMap(2), c.normal);
-            });
-        EXPECT_EQ(r.badWeights, 0);
-        const auto expected = stats::expectedCounts(stats::integrate(grid, density), kSamples);
-        EXPECT_TRUE(stats::passes(stats::pearson(r.counts, expected), std::size(kTorrSparrCases)))
-            << "n " << c.n;
-        EXPECT_TRUE(stats::furnaceMatches(r, stats::sum(stats::integrate(grid, reflectance))))
-            << "n " << c.n;
+        checks.push_back({
+            .label = (testing::Message() << "n " << c.n).GetString(),
+            .view = c.rayDir,
+            .grid = grid,
+            .sample = [c](Color& res, ShadeContext& sc,
+                          Point2 u) { brdfSampleTorrSparr(res, sc, u, c.n, fakeMap(2), c.normal); },
+            .density = density,
+            .meanWeight = stats::integral(grid, reflectance),
+        });
     }
+    stats::expectSamplerMatches(checks, kSamples, 300);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "brdf/Anisotropic.h"
 #include "brdf/Beckmann.h"
 #include "brdf/Trggx.h"
 #include "tests/brdf/Expect.h"
-#include "tests/brdf/TestContext.h"
+#include "tests/brdf/LobeInputs.h"
+#include "tests/brdf/SamplerChecks.h"
 
 namespace {
 
@@ -58,14 +60,14 @@ TEST(Trggx, SamplerExamples) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        TestShadeContext sc;
-        sc.rayDir = c.rayDir;
+        TestShadeContext sc = whiteFurnace(c.rayDir);
         Color result = kUnwritten;
         brdfSampleTRGGX(result, sc, {c.u0, c.u1}, c.g, c.anisotropy, c.rotation, fakeMap(5),
                         {0, 0, 1}, kTbn);
-        ASSERT_EQ(sc.lookups, 1);
-        EXPECT_EQ(sc.lastMap, fakeMap(5));
-        EXPECT_TRUE(nearPrinted(sc.lastDir, c.newDir, 1e-5)) << c.anisotropy << " " << c.rotation;
+        ASSERT_EQ(sc.envDirections.size(), 1u);
+        EXPECT_EQ(sc.envMaps.back(), fakeMap(5));
+        EXPECT_TRUE(nearPrinted(sc.envDirections.back(), c.newDir, 1e-5))
+            << c.anisotropy << " " << c.rotation;
         EXPECT_TRUE(nearPrinted(result.r, c.weight, 1e-5)) << c.anisotropy << " " << c.rotation;
 
         const float r = 0.5f - 0.5f * c.g;
@@ -87,13 +89,6 @@ TEST(Trggx, HalfVectorForViewBelowFrame) {
     EXPECT_EQ(wh, -trggxSampleVisibleNormal(-wo, 0.3f, 0.2f, 0.3f, 0.6f));
     EXPECT_LT(wh.z, 0.0f);
 }
-
-}  // namespace
-
-#include "brdf/Anisotropic.h"
-#include "tests/brdf/Statistics.h"
-
-namespace {
 
 struct LobeCase {
     Point3 rayDir;
@@ -153,14 +148,14 @@ double fitRatioAt(const Point3& wo, const Point3& h, float ax, float ay) {
 TEST(Trggx, SampledDirectionsFollowTheWeightsDensity) {
     constexpr int kSamples = 200000;
     const Point3 normal{0, 0, 1};
-    std::uint32_t seed = 200;
+    std::vector<stats::LobeCheck> checks;
     for (const LobeCase& c : kTrggxCases) {
         const brdf::AnisotropicSetup s =
             brdf::anisotropicSetup(c.g, c.anisotropy, c.rotation, normal, kTbn, alphaFromRoughness);
         stats::Grid grid;
         grid.frame = brdf::normalFrame(normal);
         const Point3 wo = -s.frame.toLocal(c.rayDir);
-        const auto density = [&](const Point3& d) {
+        const auto density = [s, wo](const Point3& d) {
             const Point3 h = Normalize(wo + s.frame.toLocal(d));
             if (!(h.z > 0.0f)) return 0.0;
             return static_cast<double>(trggxPdf(wo, h, s.ax, s.ay)) * fitRatioAt(wo, h, s.ax, s.ay);
@@ -172,20 +167,22 @@ TEST(Trggx, SampledDirectionsFollowTheWeightsDensity) {
             return static_cast<double>(trggxF(wo, wi, s.ax, s.ay) * wi.z) *
                    fitRatioAt(wo, h, s.ax, s.ay);
         };
-        TestShadeContext sc;
-        sc.rayDir = c.rayDir;
-        const stats::SampleRun r =
-            stats::run(grid, sc, kSamples, seed++, [&](Color& res, ShadeContext& ctx, Point2 u) {
-                brdfSampleTRGGX(res, ctx, u, c.g, c.anisotropy, c.rotation, fakeMap(5), normal,
-                                kTbn);
-            });
-        EXPECT_EQ(r.badWeights, 0);
-        const auto expected = stats::expectedCounts(stats::integrate(grid, density), kSamples);
-        EXPECT_TRUE(stats::passes(stats::pearson(r.counts, expected), std::size(kTrggxCases)))
-            << "g " << c.g << " anisotropy " << c.anisotropy << " rotation " << c.rotation;
-        EXPECT_TRUE(stats::furnaceMatches(r, stats::sum(stats::integrate(grid, reflectance))))
-            << "g " << c.g << " anisotropy " << c.anisotropy << " rotation " << c.rotation;
+        checks.push_back({
+            .label = (testing::Message() << "g " << c.g << " anisotropy " << c.anisotropy
+                                         << " rotation " << c.rotation)
+                         .GetString(),
+            .view = c.rayDir,
+            .grid = grid,
+            .sample =
+                [c, normal](Color& res, ShadeContext& sc, Point2 u) {
+                    brdfSampleTRGGX(res, sc, u, c.g, c.anisotropy, c.rotation, fakeMap(5), normal,
+                                    kTbn);
+                },
+            .density = density,
+            .meanWeight = stats::integral(grid, reflectance),
+        });
     }
+    stats::expectSamplerMatches(checks, kSamples, 200);
 }
 
 }  // namespace

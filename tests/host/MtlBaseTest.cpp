@@ -3,10 +3,8 @@
 #include "ChunkIO.h"
 #include "ConstantTexmap.h"
 #include "Mtl.h"
-#include "tests/host/TestObjects.h"
-
-using hosttest::MemoryLoad;
-using hosttest::MemorySave;
+#include "tests/support/MemoryScene.h"
+#include "tests/support/TestShadeContext.h"
 
 namespace {
 
@@ -28,7 +26,7 @@ public:
     void Shade(ShadeContext&) override {}
 };
 
-std::vector<std::uint8_t> saveBase(MtlBase& m) {
+std::vector<BYTE> saveBase(MtlBase& m) {
     MemorySave save;
     save.BeginChunk(0x4000);
     EXPECT_EQ(m.Save(&save), IO_OK);
@@ -36,7 +34,7 @@ std::vector<std::uint8_t> saveBase(MtlBase& m) {
     return save.bytes;
 }
 
-IOResult loadBase(MtlBase& m, std::vector<std::uint8_t> bytes) {
+IOResult loadBase(MtlBase& m, std::vector<BYTE> bytes) {
     MemoryLoad load(std::move(bytes));
     EXPECT_EQ(load.OpenChunk(), IO_OK);
     const IOResult r = m.Load(&load);
@@ -61,7 +59,7 @@ TEST(MtlBase, NameIsLengthPrefixedUtf16) {
     PlainMtl a;
     a.SetName(L"A\U0001F600");
     a.SetGBufID(2);
-    const std::vector<std::uint8_t> expected = {
+    const std::vector<BYTE> expected = {
         0x00, 0x40, 26,   0,    0,    0,                 // chunk 0x4000, 26 bytes
         0x01, 0x00, 10,   0,    0,    0,    3, 0, 0, 0,  // name: 3 UTF-16 units
         'A',  0,    0x3D, 0xD8, 0x00, 0xDE,              // 'A', surrogate pair
@@ -71,7 +69,7 @@ TEST(MtlBase, NameIsLengthPrefixedUtf16) {
 }
 
 TEST(MtlBase, CorruptNamesAreRefused) {
-    auto withName = [](std::vector<std::uint8_t> body) {
+    auto withName = [](std::vector<BYTE> body) {
         MemorySave save;
         save.BeginChunk(0x4000);
         save.BeginChunk(0x0001);
@@ -83,7 +81,7 @@ TEST(MtlBase, CorruptNamesAreRefused) {
     };
     const struct {
         const char* what;
-        std::vector<std::uint8_t> body;
+        std::vector<BYTE> body;
     } cases[] = {
         {"count beyond the chunk", {5, 0, 0, 0, 'a', 0}},
         {"huge count", {0xFF, 0xFF, 0xFF, 0x7F}},
@@ -136,26 +134,8 @@ TEST(Mtl, Defaults) {
     EXPECT_EQ(m.displacementValidity(5), FOREVER);
 }
 
-class NoShade : public ShadeContext {
-public:
-    int nLights() override { return 0; }
-    LightDesc* Light(int) override { return nullptr; }
-    Point3 Normal() override { return {0, 0, 1}; }
-    void SetNormal(Point3) override {}
-    Point3 P() override { return {}; }
-    Point3 V() override { return {0, 0, -1}; }
-    Point3 ReflectVector() override { return {}; }
-    Point3 RefractVector(float) override { return {}; }
-    void SetIOR(float) override {}
-    float GetIOR() override { return 1.0f; }
-    Point3 UVW(int) override { return {}; }
-    void DPdUVW(Point3[3], int) override {}
-    void GetBGColor(Color&, Color&, BOOL) override {}
-    AColor EvalEnvironMap(Texmap*, Point3) override { return {}; }
-};
-
 TEST(ConstantTexmap, AbilitiesAndValidity) {
-    NoShade sc;
+    TestShadeContext sc;
     ConstantTexmap map(AColor(0.3f, 0.6f, 0.9f, 1.0f));
     EXPECT_EQ(map.SuperClassID(), TEXMAP_CLASS_ID);
     EXPECT_EQ(map.EvalColor(sc), AColor(0.3f, 0.6f, 0.9f, 1.0f));

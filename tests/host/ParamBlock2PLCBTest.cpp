@@ -4,6 +4,7 @@
 #include "ParamBlock2PLCB.h"
 #include "ParamBlockLegacy.h"
 #include "tests/host/SceneTestObjects.h"
+#include "tests/support/MemoryScene.h"
 
 using namespace scenetest;
 
@@ -48,9 +49,7 @@ protected:
         Holder* h = newHolder();
         h->ReplaceReference(kBlockRef, old);
         scene.Add(h);
-        std::string error;
-        loaded = loadSceneFromBytes(bytesOf(scene), "old.tvs", error);
-        EXPECT_TRUE(loaded) << error;
+        loaded = reloadScene(scene, "old.tvs");
         return loaded ? blockOf(loaded->Object(0)) : nullptr;
     }
 
@@ -117,9 +116,8 @@ TEST_F(Conversion, CurrentBlockIsLeftAlone) {
     Holder* h = newHolder();
     blockOf(h)->SetValue(kInt, 0, 42);
     scene.Add(h);
-    std::string error;
-    auto s = loadSceneFromBytes(bytesOf(scene), "new.tvs", error);
-    ASSERT_TRUE(s) << error;
+    auto s = reloadScene(scene, "new.tvs");
+    ASSERT_TRUE(s);
     EXPECT_EQ(blockOf(s->Object(0))->GetInt(kInt), 42);
 }
 

@@ -9,17 +9,11 @@
 #include "NormalBump.h"
 #include "SceneFormat.h"
 #include "tests/host/SceneTestObjects.h"
+#include "tests/support/MemoryScene.h"
 
 using namespace scenetest;
 
 namespace {
-
-std::unique_ptr<Scene> reload(Scene& scene) {
-    std::string error;
-    auto loaded = loadSceneFromBytes(bytesOf(scene), "mem.tvs", error);
-    EXPECT_TRUE(loaded) << error;
-    return loaded;
-}
 
 TEST(SceneFile, RoundTripKeepsValuesKeysMapsAndNames) {
     Scene scene;
@@ -36,7 +30,7 @@ TEST(SceneFile, RoundTripKeepsValuesKeysMapsAndNames) {
     pb->SetValue(kMap, 0, bump);
     ASSERT_EQ(h->map, bump);
 
-    auto loaded = reload(scene);
+    auto loaded = reloadScene(scene);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->Count(), 1);
     auto* h2 = dynamic_cast<Holder*>(loaded->Object(0));
@@ -71,7 +65,7 @@ TEST(SceneFile, SharedObjectsStayShared) {
     blockOf(b)->SetValue(kMap, 0, map);
     scene.Add(a);
     scene.Add(b);
-    auto loaded = reload(scene);
+    auto loaded = reloadScene(scene);
     ASSERT_TRUE(loaded);
     auto* m1 = dynamic_cast<ConstantTexmap*>(static_cast<Holder*>(loaded->Object(0))->map);
     auto* m2 = dynamic_cast<ConstantTexmap*>(static_cast<Holder*>(loaded->Object(1))->map);
@@ -123,7 +117,7 @@ TEST(SceneFile, ReaderFollowsChunkRules) {
     };
     Scene scene;
     scene.Add(new Probe());
-    auto loaded = reload(scene);
+    auto loaded = reloadScene(scene);
     EXPECT_TRUE(loaded);
     EXPECT_EQ(seen, (std::vector<std::string>{"16:11", "32:33"}));
     Probe::onSave = nullptr;
@@ -161,7 +155,7 @@ TEST(SceneFile, PostLoadCallbacksRunByPriorityAfterTheSceneThenGo) {
     Scene scene;
     scene.Add(newHolder());
     scene.Add(newHolder());
-    auto loaded = reload(scene);
+    auto loaded = reloadScene(scene);
     Holder::onLoad = nullptr;
     EXPECT_EQ(log, (std::vector<std::string>{"early+block", "late+block", "early disposed",
                                              "late disposed"}));
@@ -174,7 +168,7 @@ TEST(SceneFile, CallbacksOfAFailedLoadAreDisposedUnrun) {
     };
     Scene scene;
     scene.Add(newHolder());
-    std::vector<BYTE> bytes = bytesOf(scene);
+    std::vector<BYTE> bytes = sceneBytes(scene);
     bytes.resize(bytes.size() - 1);  // the roots chunk now overruns the file
     std::string error;
     EXPECT_FALSE(loadSceneFromBytes(bytes, "cut.tvs", error));
@@ -217,7 +211,7 @@ TEST(SceneFile, DamagedFilesAreRefusedWithOffsetAndReason) {
     Holder* h = newHolder();
     blockOf(h)->SetValue(kMap, 0, new ConstantTexmap());
     scene.Add(h);
-    const std::vector<BYTE> good = bytesOf(scene);
+    const std::vector<BYTE> good = sceneBytes(scene);
     const std::vector<BadFile> cases = {
         {"empty", [](auto& b) { b.clear(); }, "byte 0: the file is 0 bytes long"},
         {"magic", [](auto& b) { b[0] = 'X'; }, "byte 0: not a scene file"},

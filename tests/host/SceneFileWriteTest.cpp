@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ConstantTexmap.h"
+#include "SceneFile.h"
 #include "SceneFileWrite.h"
 #include "tests/host/SceneTestObjects.h"
 

@@ -3,16 +3,12 @@
 // "Probe" whose Save and Load exercise the chunk calls. Both classes are in the directory.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "ClassDesc2.h"
 #include "ClassDirectory.h"
 #include "ParamBlock2.h"
-#include "SceneFile.h"
+#include "SceneIO.h"
 #include "Texmap.h"
 
 namespace scenetest {
@@ -126,13 +122,6 @@ inline void registerProbe() {
     static ProbeClassDesc cd;
     static const bool registered = RegisterClassDesc(&cd);
     (void)registered;
-}
-
-inline std::vector<BYTE> bytesOf(Scene& scene) {
-    std::vector<BYTE> bytes;
-    std::string error;
-    if (!saveSceneToBytes(scene, bytes, error)) ADD_FAILURE() << error;
-    return bytes;
 }
 
 }  // namespace scenetest

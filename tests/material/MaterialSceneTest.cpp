@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 
 #include "BitmapTexture.h"
 #include "ClassDirectory.h"
@@ -12,8 +12,8 @@
 #include "params/TavroParamBlock.h"
 #include "params/TavroParamIds.h"
 #include "plugin/TavroClassDesc.h"
-#include "tests/host/TestObjects.h"
 #include "tests/plugin/AttachedModule.h"
+#include "tests/support/MemoryScene.h"
 
 namespace {
 
@@ -38,32 +38,6 @@ std::vector<BYTE> fromHex(const char* hex) {
     return out;
 }
 
-// Top-level chunks of a saved stream, by id.
-std::vector<std::pair<USHORT, std::vector<BYTE>>> chunksOf(const std::vector<BYTE>& b) {
-    std::vector<std::pair<USHORT, std::vector<BYTE>>> out;
-    for (std::size_t at = 0; at + 6 <= b.size();) {
-        USHORT id;
-        std::uint32_t len;
-        std::memcpy(&id, &b[at], 2);
-        std::memcpy(&len, &b[at + 2], 4);
-        out.emplace_back(
-            id, std::vector<BYTE>(b.begin() + long(at + 6), b.begin() + long(at + 6 + len)));
-        at += 6 + len;
-    }
-    return out;
-}
-
-// A stream that keeps the post-load callbacks registered with it and disposes of them.
-class CollectingLoad : public hosttest::MemoryLoad {
-public:
-    using MemoryLoad::MemoryLoad;
-    ~CollectingLoad() override {
-        for (PostLoadCallback* cb : callbacks) cb->DeleteThis();
-    }
-    void RegisterPostLoadCallback(PostLoadCallback* cb) override { callbacks.push_back(cb); }
-    std::vector<PostLoadCallback*> callbacks;
-};
-
 class MaterialScene : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -74,24 +48,15 @@ protected:
     static TavroMtl* newMtl() { return static_cast<TavroMtl*>(tavroClassDesc().Create(FALSE)); }
 
     static std::vector<BYTE> saved(TavroMtl& m) {
-        hosttest::MemorySave save;
+        MemorySave save;
         EXPECT_EQ(m.Save(&save), IO_OK);
         return save.bytes;
     }
 
     static std::vector<BYTE> recordOf(TavroMtl& m) {
-        for (auto& [id, body] : chunksOf(saved(m)))
-            if (id == kRecordChunk) return body;
-        return {};
-    }
-
-    static std::unique_ptr<Scene> roundTrip(Scene& scene) {
-        std::vector<BYTE> bytes;
-        std::string error;
-        EXPECT_TRUE(saveSceneToBytes(scene, bytes, error)) << error;
-        auto loaded = loadSceneFromBytes(bytes, "mtl.tvs", error);
-        EXPECT_TRUE(loaded) << error;
-        return loaded;
+        const std::vector<MemoryChunk> chunks = chunksOf(saved(m));
+        const std::vector<BYTE>* record = payloadOf(chunks, kRecordChunk);
+        return record ? *record : std::vector<BYTE>();
     }
 
     static TavroMtl* mtlOf(Scene& s, int i = 0) { return dynamic_cast<TavroMtl*>(s.Object(i)); }
@@ -107,13 +72,13 @@ TEST_F(MaterialScene, FreshRecordMatchesTheGoldenBytes) {
     EXPECT_EQ(record[96], 0);
     EXPECT_EQ(std::vector<BYTE>(record.begin() + 212, record.begin() + 216),
               (std::vector<BYTE>{3, 0, 0, 0}));
-    EXPECT_EQ(chunksOf(saved(*m)).front().first, 0x4000);
+    EXPECT_EQ(chunksOf(saved(*m)).front().id, 0x4000);
 }
 
 TEST_F(MaterialScene, UnknownChunkIsSkippedAndTheConversionRegistered) {
     TavroMtl* source = newMtl();
     source->SetSpecular(Color(0.1f, 0.2f, 0.3f), 0);
-    hosttest::MemorySave save;
+    MemorySave save;
     save.BeginChunk(0x7777);
     const BYTE junk[5] = {1, 2, 3, 4, 5};
     ULONG n;
@@ -124,7 +89,7 @@ TEST_F(MaterialScene, UnknownChunkIsSkippedAndTheConversionRegistered) {
 
     auto* m = static_cast<TavroMtl*>(tavroClassDesc().Create(TRUE));
     {
-        CollectingLoad load(save.bytes);
+        MemoryLoad load(save.bytes);
         EXPECT_EQ(m->Load(&load), IO_OK);
         EXPECT_EQ(load.callbacks.size(), 1u);
     }
@@ -143,7 +108,7 @@ TEST_F(MaterialScene, ShortRecordFailsWithoutRegistering) {
 
     auto* m = static_cast<TavroMtl*>(tavroClassDesc().Create(TRUE));
     {
-        CollectingLoad load(bytes);
+        MemoryLoad load(bytes);
         EXPECT_NE(m->Load(&load), IO_OK);
         EXPECT_TRUE(load.callbacks.empty());
     }
@@ -174,7 +139,7 @@ Scene* legacyScene(int version) {
 TEST_F(MaterialScene, OlderBlocksOfBothVersionsBecomeCurrentAfterLoad) {
     for (int version : {0, 1}) {
         std::unique_ptr<Scene> scene(legacyScene(version));
-        auto loaded = roundTrip(*scene);
+        auto loaded = reloadScene(*scene);
         ASSERT_TRUE(loaded) << version;
         TavroMtl* m = mtlOf(*loaded);
         IParamBlock2* pb = m->GetParamBlock(0);
@@ -239,7 +204,7 @@ TEST_F(MaterialScene, EveryParameterKeyAndMapSurvivesARoundTrip) {
             }
         }
     }
-    auto loaded = roundTrip(scene);
+    auto loaded = reloadScene(scene);
     ASSERT_TRUE(loaded);
     TavroMtl* back = mtlOf(*loaded);
     EXPECT_EQ(back->cache().mtl_specular_color, Color(0.25f, 0.5f, 0.75f));

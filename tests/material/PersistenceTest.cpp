@@ -3,17 +3,18 @@
 
 #include "params/TavroParamIds.h"
 #include "tests/material/MaterialFixture.h"
-#include "tests/material/MemoryScene.h"
+#include "tests/support/MemoryScene.h"
 
 namespace {
 
 constexpr USHORT kBaseChunk = 0x4000;
 constexpr USHORT kRecordChunk = 0x5000;
 
-MemoryChunk saved(TavroMtl* m) {
+// The chunks a material's Save writes.
+std::vector<MemoryChunk> saved(TavroMtl* m) {
     MemorySave save;
     EXPECT_EQ(m->Save(&save), IO_OK);
-    return save.root;
+    return chunksOf(save.bytes);
 }
 
 std::uint32_t u32At(const std::vector<BYTE>& bytes, std::size_t offset) {
@@ -25,10 +26,10 @@ std::uint32_t u32At(const std::vector<BYTE>& bytes, std::size_t offset) {
 }  // namespace
 
 TEST_F(MaterialTest, SavesBaseDataThenTheRecord) {
-    const MemoryChunk root = saved(mtl);
-    ASSERT_EQ(root.children.size(), 2u);
-    EXPECT_EQ(root.children[0].id, kBaseChunk);
-    EXPECT_EQ(root.children[1].id, kRecordChunk);
+    const std::vector<MemoryChunk> chunks = saved(mtl);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks[0].id, kBaseChunk);
+    EXPECT_EQ(chunks[1].id, kRecordChunk);
 }
 
 TEST_F(MaterialTest, RecordIs236LittleEndianBytes) {
@@ -36,8 +37,10 @@ TEST_F(MaterialTest, RecordIs236LittleEndianBytes) {
     block()->SetValue(mtl_ior, 0, 2.0f);
     Interval valid = FOREVER;
     mtl->Update(0, valid);
-    const MemoryChunk root = saved(mtl);
-    const std::vector<BYTE>& record = root.child(kRecordChunk)->data;
+    const std::vector<MemoryChunk> chunks = saved(mtl);
+    const std::vector<BYTE>* found = payloadOf(chunks, kRecordChunk);
+    ASSERT_NE(found, nullptr);
+    const std::vector<BYTE>& record = *found;
     ASSERT_EQ(record.size(), 236u);
     EXPECT_EQ(record[96], 1);
     EXPECT_EQ(record[104], 1);  // mtl_affect_shadow
@@ -50,10 +53,10 @@ TEST_F(MaterialTest, RecordIs236LittleEndianBytes) {
 
 TEST_F(MaterialTest, LoadRestoresWhatNoUpdateRecovers) {
     mtl->SetSpecular(Color(0.1f, 0.2f, 0.3f), 0);
-    const MemoryChunk root = saved(mtl);
+    const std::vector<MemoryChunk> chunks = saved(mtl);
     TavroMtl* loaded = newMaterial(true);
     Observer holder(loaded);
-    MemoryLoad load(root);
+    MemoryLoad load(streamOf(chunks));
     EXPECT_EQ(loaded->Load(&load), IO_OK);
     EXPECT_EQ(loaded->cache().mtl_specular_color, Color(0.1f, 0.2f, 0.3f));
     EXPECT_EQ(loaded->cache().mtl_affect_shadow, 1);
@@ -62,22 +65,22 @@ TEST_F(MaterialTest, LoadRestoresWhatNoUpdateRecovers) {
 
 TEST_F(MaterialTest, LoadSkipsUnknownChunks) {
     mtl->SetSpecular(Color(0.5f, 0.5f, 0.5f), 0);
-    MemoryChunk root = saved(mtl);
-    root.children.insert(root.children.begin() + 1, MemoryChunk{0x7777, {1, 2, 3}, {}});
+    std::vector<MemoryChunk> chunks = saved(mtl);
+    chunks.insert(chunks.begin() + 1, MemoryChunk{0x7777, {1, 2, 3}});
     TavroMtl* loaded = newMaterial(true);
     Observer holder(loaded);
-    MemoryLoad load(root);
+    MemoryLoad load(streamOf(chunks));
     EXPECT_EQ(loaded->Load(&load), IO_OK);
     EXPECT_EQ(loaded->cache().mtl_specular_color, Color(0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(MaterialTest, ShortRecordFailsAndChangesNothing) {
     mtl->SetSpecular(Color(0.5f, 0.5f, 0.5f), 0);
-    MemoryChunk root = saved(mtl);
-    root.children[1].data.resize(100);
+    std::vector<MemoryChunk> chunks = saved(mtl);
+    chunks[1].payload.resize(100);
     TavroMtl* loaded = newMaterial(true);
     Observer holder(loaded);
-    MemoryLoad load(root);
+    MemoryLoad load(streamOf(chunks));
     EXPECT_NE(loaded->Load(&load), IO_OK);
     EXPECT_EQ(loaded->cache().mtl_specular_color, Color(1.0f, 1.0f, 1.0f));
 }

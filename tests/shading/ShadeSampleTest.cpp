@@ -27,7 +27,7 @@ TEST_F(ShadeSample, DefaultMaterialUnderOneWhiteLight) {
     TestLight light(kWhite, kUp, 1.0f);
     TestShadeContext sc;
     sc.lights = {&light};
-    sc.environment = [](const Point3&) { return Color(5.0f, 5.0f, 5.0f); };
+    sc.environment = uniformEnvironment({5.0f, 5.0f, 5.0f});
     expectGrey(shade(sc), 0.9347f, 1e-4f);
     expectGrey(sc.out.c, expectedOutput(0.8f));
     EXPECT_EQ(sc.shadow, FALSE);
@@ -67,7 +67,7 @@ TEST_F(ShadeSample, MirrorReflectionWithFresnelFollowsTheLayerArithmetic) {
     TestLight light(kWhite, kUp, 1.0f);
     TestShadeContext sc;
     sc.lights = {&light};
-    sc.environment = [&](const Point3&) { return env; };
+    sc.environment = uniformEnvironment(AColor(env));
     const Color out = shade(sc);
     const float f = 0.04f;  // Fresnel at index 1.5, straight on
     EXPECT_NEAR(out.r, expectedOutput(diffuse.r + (env.r - diffuse.r) * f), 1e-5f);
@@ -83,7 +83,7 @@ TEST_F(ShadeSample, MirrorReflectionWithFresnelFollowsTheLayerArithmetic) {
 TEST_F(ShadeSample, FresnelTendsToOneAtGrazingViews) {
     makeReflective();
     TestShadeContext sc;
-    sc.environment = [](const Point3&) { return Color(1.0f, 1.0f, 1.0f); };
+    sc.environment = uniformEnvironment({1.0f, 1.0f, 1.0f});
     sc.view = Normalize(Point3(1.0f, 0.0f, -0.001f));
     EXPECT_NEAR(shade(sc).r, expectedOutput(1.0f), 0.01f);
 }
@@ -99,7 +99,7 @@ TEST_F(ShadeSample, ExtrusionWeighsTheReflection) {
     for (const auto& c : cases) {
         set(mtl_reflect_extrusion, c.extrusion);
         TestShadeContext sc;
-        sc.environment = [](const Point3&) { return Color(1.0f, 1.0f, 1.0f); };
+        sc.environment = uniformEnvironment({1.0f, 1.0f, 1.0f});
         const Color out = shade(sc);
         EXPECT_NEAR(out.r, expectedOutput(c.weight), 1e-5f) << c.extrusion;
         EXPECT_EQ(out.g, 0.0f);
@@ -143,7 +143,7 @@ TEST_F(ShadeSample, UnknownModelBelowGlossOneReflectsNothing) {
     set(mtl_refl_gloss, 0.5f);
     set(mtl_refl_fresnel_on, FALSE);
     TestShadeContext sc;
-    sc.environment = [](const Point3&) { return Color(1.0f, 1.0f, 1.0f); };
+    sc.environment = uniformEnvironment({1.0f, 1.0f, 1.0f});
     EXPECT_EQ(shade(sc), Color());
     EXPECT_TRUE(sc.envDirections.empty());
 }
@@ -171,7 +171,7 @@ TEST_F(ShadeSample, WithoutEnvironmentNothingIsSampled) {
     previewEnvMap = nullptr;
     const std::uint32_t seed = shadeSeed.load();
     TestShadeContext sc;
-    sc.environment = [](const Point3&) { return Color(1.0f, 1.0f, 1.0f); };
+    sc.environment = uniformEnvironment({1.0f, 1.0f, 1.0f});
     EXPECT_EQ(shade(sc), Color());
     EXPECT_TRUE(sc.envDirections.empty());
     EXPECT_EQ(shadeSeed.load(), seed + 1) << "the seed still advances";
@@ -223,7 +223,7 @@ TEST_F(ShadeSample, StaysFiniteForDegenerateGeometry) {
                 sc.lights = {&light};
                 sc.normal = g.normal;
                 sc.view = g.view;
-                sc.environment = [](const Point3&) { return Color(2.0f, 1.0f, 0.5f); };
+                sc.environment = uniformEnvironment({2.0f, 1.0f, 0.5f});
                 EXPECT_TRUE(isFinite(shade(sc)))
                     << "model " << model << " relief " << relief << " normal " << g.normal.x << ","
                     << g.normal.y << "," << g.normal.z << " view " << g.view.x;

@@ -1,21 +1,20 @@
-// A shading context the tests control (lights, normal, view, background, environment, map
-// switch) and a fixture holding a new material with its module attached.
+// A light the tests control and a fixture holding a new material with its module attached.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "ConstantTexmap.h"
 #include "ParamBlock2.h"
-#include "SampleShadeContext.h"
 #include "brdf/PreviewEnvMap.h"
 #include "material/TavroMtl.h"
 #include "params/TavroParamIds.h"
 #include "params/TextureSlots.h"
 #include "tests/material/MaterialFixture.h"
+#include "tests/support/TestShadeContext.h"
 
 namespace shadingtest {
 
@@ -42,50 +41,6 @@ private:
     Color color_;
     Point3 dir_;
     std::optional<float> cosine_;
-};
-
-class TestShadeContext : public ShadeContext {
-public:
-    std::vector<LightDesc*> lights;
-    Point3 normal{0.0f, 0.0f, 1.0f};
-    Point3 view{0.0f, 0.0f, -1.0f};
-    Color bg;
-    // Colour of the environment along a direction, whatever the map.
-    std::function<Color(const Point3&)> environment = [](const Point3&) { return Color(); };
-    // Every environment lookup's direction, and the maps they were made with.
-    std::vector<Point3> envDirections;
-    std::vector<Texmap*> envMaps;
-    int setNormalCalls = 0;
-
-    int nLights() override { return static_cast<int>(lights.size()); }
-    LightDesc* Light(int n) override { return lights[static_cast<std::size_t>(n)]; }
-    Point3 Normal() override { return normal; }
-    void SetNormal(Point3 n) override {
-        normal = n;
-        ++setNormalCalls;
-    }
-    Point3 P() override { return {}; }
-    Point3 V() override { return view; }
-    Point3 ReflectVector() override { return mirrorDirection(view, normal); }
-    // Straight through: refraction without bending, so that tests tell it from reflection.
-    Point3 RefractVector(float) override { return view; }
-    void SetIOR(float ior) override { out.ior = ior; }
-    float GetIOR() override { return out.ior; }
-    Point3 UVW(int) override { return {0.5f, 0.5f, 0.0f}; }
-    void DPdUVW(Point3 dP[3], int) override {
-        dP[0] = {1.0f, 0.0f, 0.0f};
-        dP[1] = {0.0f, 1.0f, 0.0f};
-        dP[2] = {0.0f, 0.0f, 0.0f};
-    }
-    void GetBGColor(Color& bgcol, Color& transp, BOOL) override {
-        bgcol = bg;
-        transp = Color();
-    }
-    AColor EvalEnvironMap(Texmap* map, Point3 dir) override {
-        envDirections.push_back(dir);
-        envMaps.push_back(map);
-        return AColor(environment(dir), 1.0f);
-    }
 };
 
 inline bool isFinite(const Color& c) {

@@ -35,7 +35,7 @@ TEST_F(ThreadedShading, ManyThreadsShadeOneMaterial) {
                 sc.lights = {&light};
                 sc.normal = Normalize(Point3(std::cos(a), std::sin(a), 1.0f));
                 sc.environment = [](const Point3& d) {
-                    return Color(d.z > 0.0f ? 2.0f : 0.2f, 0.5f, 0.5f);
+                    return AColor(d.z > 0.0f ? 2.0f : 0.2f, 0.5f, 0.5f);
                 };
                 mtl->Shade(sc);
                 if (isFinite(sc.out.c)) ++finite[static_cast<std::size_t>(t)];
