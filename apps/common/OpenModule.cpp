@@ -1,6 +1,6 @@
 #include "OpenModule.h"
 
-#include "material/TavroMtl.h"  // the class identity renderers recognise the material by
+#include "TavroMtl.h"  // the class identity renderers recognise the material by
 
 std::string defaultModulePath(const std::string& hostVersion) {
     return std::string(TAVRO_MODULE_DIR) + "/" + hostVersion + "/TavroMtl_" + hostVersion + ".dlt";
