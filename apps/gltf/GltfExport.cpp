@@ -147,7 +147,7 @@ bool exportGltf(const std::vector<std::pair<std::string, Mtl*>>& materials, cons
     // Materials first: they decide which textures and which mesh attributes exist.
     TextureStore textures;
     Json jsonMaterials = Json::array();
-    std::vector<bool> tangents;
+    std::vector<bool> tangents, texcoords;
     std::vector<std::string> extensions;
     for (const auto& [name, mtl] : materials) {
         if (!mtl || mtl->ClassID() != TAVROMTL_CLASS_ID) {
@@ -166,6 +166,7 @@ bool exportGltf(const std::vector<std::pair<std::string, Mtl*>>& materials, cons
                 extensions.push_back(e);
         jsonMaterials.push(std::move(m.material));
         tangents.push_back(m.needsTangents);
+        texcoords.push_back(m.textured);
     }
     for (const std::string& w : textures.warnings()) report.warnings.push_back(w);
     if (jsonMaterials.size() == 0) {
@@ -182,11 +183,14 @@ bool exportGltf(const std::vector<std::pair<std::string, Mtl*>>& materials, cons
         doc["extensionsUsed"] = std::move(used);
     }
 
-    // The sphere's data, shared by every mesh; tangents only when a material reads them.
+    // The sphere's data, shared by every mesh; texture coordinates and tangents only when a
+    // material reads them (the validator reports unused ones).
     BufferBuilder buffer;
     Json accessors = Json::array();
     const SphereMesh sphere = makeSphere();
-    const bool anyTangents = std::find(tangents.begin(), tangents.end(), true) != tangents.end();
+    auto any = [](const std::vector<bool>& v) {
+        return std::find(v.begin(), v.end(), true) != v.end();
+    };
     Json indices = Json::object();
     indices["bufferView"] =
         buffer.view(sphere.indices.data(), sphere.indices.size() * 2, kElementArrayBuffer);
@@ -196,16 +200,17 @@ bool exportGltf(const std::vector<std::pair<std::string, Mtl*>>& materials, cons
     accessors.push(std::move(indices));
     const int position = floatAccessor(accessors, buffer, sphere.positions, 3, "VEC3", true);
     const int normal = floatAccessor(accessors, buffer, sphere.normals, 3, "VEC3", false);
-    const int texcoord = floatAccessor(accessors, buffer, sphere.texcoords, 2, "VEC2", false);
+    const int texcoord =
+        any(texcoords) ? floatAccessor(accessors, buffer, sphere.texcoords, 2, "VEC2", false) : -1;
     const int tangent =
-        anyTangents ? floatAccessor(accessors, buffer, sphere.tangents, 4, "VEC4", false) : -1;
+        any(tangents) ? floatAccessor(accessors, buffer, sphere.tangents, 4, "VEC4", false) : -1;
 
     Json meshes = Json::array(), nodes = Json::array(), sceneNodes = Json::array();
     for (std::size_t i = 0; i < jsonMaterials.size(); ++i) {
         Json prim = Json::object();
         prim["attributes"]["POSITION"] = position;
         prim["attributes"]["NORMAL"] = normal;
-        prim["attributes"]["TEXCOORD_0"] = texcoord;
+        if (texcoords[i]) prim["attributes"]["TEXCOORD_0"] = texcoord;
         if (tangents[i]) prim["attributes"]["TANGENT"] = tangent;
         prim["indices"] = 0;
         prim["material"] = i;
@@ -216,7 +221,7 @@ bool exportGltf(const std::vector<std::pair<std::string, Mtl*>>& materials, cons
         Json node = Json::object();
         node["name"] = jsonMaterials.at(i).find("name")->string();
         node["mesh"] = i;
-        if (i) node["translation"] = Json::numbers({double(kNodeSpacing) * double(i), 0.0, 0.0});
+        if (i) node["translation"] = Json::numbers({kNodeSpacing * float(i), 0.0f, 0.0f});
         nodes.push(std::move(node));
         sceneNodes.push(i);
     }

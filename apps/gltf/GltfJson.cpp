@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 // Whole numbers up to 2^53 are exact in a double and are written without a fraction.
@@ -22,9 +23,9 @@ Json Json::array() {
     return j;
 }
 
-Json Json::numbers(std::initializer_list<double> values) {
+Json Json::numbers(std::initializer_list<float> values) {
     Json j = array();
-    for (double v : values) j.push(v);
+    for (float v : values) j.push(v);
     return j;
 }
 
@@ -72,9 +73,14 @@ void Json::write(std::string& out) const {
             char buf[32];
             if (number_ == std::trunc(number_) && std::fabs(number_) <= kLargestExactInteger) {
                 std::snprintf(buf, sizeof buf, "%.0f", number_);
+            } else if (single_) {
+                // Nine significant digits give back every float; most need fewer.
+                for (int digits = 6; digits <= 9; ++digits) {
+                    std::snprintf(buf, sizeof buf, "%.*g", digits, number_);
+                    if (std::strtof(buf, nullptr) == float(number_)) break;
+                }
             } else {
-                // Nine significant digits give back every float exactly.
-                std::snprintf(buf, sizeof buf, "%.9g", number_);
+                std::snprintf(buf, sizeof buf, "%.17g", number_);
             }
             out += buf;
             break;

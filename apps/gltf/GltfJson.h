@@ -15,7 +15,8 @@ public:
     Json(bool b) : kind_(Kind::Bool), bool_(b) {}
     // JSON has no NaN or infinity: a non-finite number is written as 0.
     Json(double n);
-    Json(float n) : Json(static_cast<double>(n)) {}
+    // Written with the fewest digits that read back as the same float.
+    Json(float n) : Json(static_cast<double>(n)) { single_ = true; }
     Json(int n) : Json(static_cast<double>(n)) {}
     Json(std::size_t n) : Json(static_cast<double>(n)) {}
     Json(std::string s) : kind_(Kind::String), string_(std::move(s)) {}
@@ -23,8 +24,8 @@ public:
 
     static Json object();
     static Json array();
-    // An array of numbers, for vectors and colours.
-    static Json numbers(std::initializer_list<double> values);
+    // An array of floats, for vectors and colours.
+    static Json numbers(std::initializer_list<float> values);
 
     Kind kind() const { return kind_; }
     // The member named `key` of an object, added as null when missing; a null value becomes
@@ -49,6 +50,7 @@ private:
     Kind kind_ = Kind::Null;
     bool bool_ = false;
     double number_ = 0.0;
+    bool single_ = false;
     std::string string_;
     std::vector<Json> items_;
     std::vector<std::string> keys_;  // object member names, parallel to items_

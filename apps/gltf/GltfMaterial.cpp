@@ -109,6 +109,7 @@ Json Builder::textureInfo(const TextureSource& source) {
         if (out_.error.empty()) out_.error = error;
         return {};
     }
+    out_.textured = true;
     Json info = Json::object();
     info["index"] = index;
     return info;
@@ -196,8 +197,9 @@ void Builder::reflection() {
         ext["anisotropyStrength"] =
             ab < 1.0f ? std::sqrt(std::max(at - ab, 0.0f) / (1.0f - ab)) : 0.0f;
         ext["anisotropyRotation"] = finiteOr(m_.GetReflectRotation(), 0.0f) * kPi / 180.0f;
+        // The tangents are left to the viewer: glTF asks for MikkTSpace tangents from the
+        // texture coordinates, which on the exported sphere run along u as its own would.
         roughness_ = smooth;
-        out_.needsTangents = true;
         warn(
             "mtl_reflect_anisotropy: the preview's tangent follows the view, glTF's the "
             "mesh's texture coordinates");
@@ -354,7 +356,7 @@ void Builder::relief() {
 }
 
 void Builder::droppedSettings() {
-    pbr()["baseColorFactor"] = Json::numbers({diffuse_.r, diffuse_.g, diffuse_.b, 1.0});
+    pbr()["baseColorFactor"] = Json::numbers({diffuse_.r, diffuse_.g, diffuse_.b, 1.0f});
     if (m_.GetDiffuseRoughness() > 0.0f)
         warn("mtl_roughness_mult: no ratified extension for a rough (Oren-Nayar) diffuse; dropped");
     if (!m_.GetAffectShadow()) warn("mtl_affect_shadow: off: glTF materials always cast shadows");

@@ -21,7 +21,8 @@ struct MaterialExport {
     std::vector<std::string> extensions;  // KHR_* names used, each once
     std::vector<std::string> warnings;    // "parameter: what was dropped and why"
     std::string error;                    // non-empty: a map could not be exported
-    bool needsTangents = false;           // a normal map or anisotropy
+    bool textured = false;                // reads texture coordinates
+    bool needsTangents = false;           // a normal map
 };
 
 MaterialExport exportMaterial(ITavroMtl& mtl, const std::string& name, TextureResolver& textures);

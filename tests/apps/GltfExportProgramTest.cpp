@@ -74,7 +74,7 @@ protected:
             {"map", lib, "2", "mtl_transparency_map=" + in.file("ramp.exr"),
              "mtl_transp_gl_map=" + in.file("ramp.png")},
             {"set", lib, "3", "mtl_translucency_mult=0.7", "mtl_translucency_color=1,0.4,0.3",
-             "mtl_roughness_mult=0.5", "mtl_bump_amount=1", "mtl_bump_radius=2"},
+             "mtl_roughness_mult=0.5", "mtl_bump_amount=1", "mtl_bump_radius=0.5"},
             {"map", lib, "3", "mtl_translucency_map=" + in.file("ramp.png"),
              "mtl_normal_map=" + in.file("normal.png")},
             {"set", lib, "4", "mtl_emission_mult=5", "mtl_emission_color=1,0.8,0.6",
@@ -99,7 +99,7 @@ protected:
     // The validator's report on `file`: {"errors": n, "warnings": n, "infos": n, ...}.
     std::string validate(const std::string& file) {
         const RunResult r =
-            apptest::runProgram(TAVRO_NODE_PROGRAM, {"node", TAVRO_GLTF_VALIDATOR, file});
+            apptest::runProgram(TAVRO_NODE_PROGRAM, {TAVRO_GLTF_VALIDATOR, file});
         EXPECT_EQ(r.exitCode, 0) << "the validator did not run (scripts/setup.sh installs it): "
                                  << describe(r);
         return r.out;
