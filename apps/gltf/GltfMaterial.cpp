@@ -137,6 +137,7 @@ void Builder::run() {
     translucency();
     emission();
     relief();
+    pbr()["baseColorFactor"] = Json::numbers({diffuse_.r, diffuse_.g, diffuse_.b, 1.0f});
     droppedSettings();
 }
 
@@ -356,7 +357,6 @@ void Builder::relief() {
 }
 
 void Builder::droppedSettings() {
-    pbr()["baseColorFactor"] = Json::numbers({diffuse_.r, diffuse_.g, diffuse_.b, 1.0f});
     if (m_.GetDiffuseRoughness() > 0.0f)
         warn("mtl_roughness_mult: no ratified extension for a rough (Oren-Nayar) diffuse; dropped");
     if (!m_.GetAffectShadow()) warn("mtl_affect_shadow: off: glTF materials always cast shadows");

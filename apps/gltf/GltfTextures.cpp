@@ -126,54 +126,49 @@ bool TextureStore::make(const TextureSource& source, ExportImage& out, std::stri
 
     Image image;
     if (!source.file.empty() && !readImage(source.file, image, error)) return false;
-    switch (source.kind) {
-        case Kind::ColorWithOpacity: {
-            Image opacity;
-            if (!readImage(source.second, opacity, error)) return false;
-            if (source.file.empty()) {
-                image = Image(opacity.width, opacity.height);
-                std::fill(image.rgba.begin(), image.rgba.end(), 1.0f);
-            }
-            for (int y = 0; y < image.height; ++y) {
-                for (int x = 0; x < image.width; ++x) {
-                    AColor c = image.at(x, y);
-                    const float s = (float(x) + 0.5f) / float(image.width);
-                    const float t = (float(y) + 0.5f) / float(image.height);
-                    c.a = std::min(
-                        largestChannel(sampleBilinear(opacity, s, t, Wrap::Repeat, Wrap::Repeat)),
-                        1.0f);
-                    image.set(x, y, c);
-                }
-            }
-            out.name =
-                uniqueName(source.file.empty() ? source.second : source.file, "-alpha", ".png");
-            return encodePng(std::move(image), false, out.bytes, error);
+    if (source.kind == Kind::ColorWithOpacity) {
+        Image opacity;
+        if (!readImage(source.second, opacity, error)) return false;
+        if (source.file.empty()) {
+            image = Image(opacity.width, opacity.height);
+            std::fill(image.rgba.begin(), image.rgba.end(), 1.0f);
         }
-        case Kind::WeightFromColor:
-            for (int y = 0; y < image.height; ++y) {
-                for (int x = 0; x < image.width; ++x) {
-                    const AColor c = image.at(x, y);
-                    const float w = std::max(std::min(c.r * source.factor[0], 1.0f),
-                                             std::max(std::min(c.g * source.factor[1], 1.0f),
-                                                      std::min(c.b * source.factor[2], 1.0f)));
-                    image.set(x, y, AColor(w, w, w, 1.0f));
-                }
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                AColor c = image.at(x, y);
+                const float s = (float(x) + 0.5f) / float(image.width);
+                const float t = (float(y) + 0.5f) / float(image.height);
+                c.a = std::min(
+                    largestChannel(sampleBilinear(opacity, s, t, Wrap::Repeat, Wrap::Repeat)),
+                    1.0f);
+                image.set(x, y, c);
             }
-            out.name = uniqueName(source.file, "-weight", ".png");
-            return encodePng(std::move(image), true, out.bytes, error);
-        case Kind::RoughnessFromGloss:
-            for (int y = 0; y < image.height; ++y) {
-                for (int x = 0; x < image.width; ++x) {
-                    const AColor c = image.at(x, y);
-                    const float mono = (c.r + c.g + c.b) / 3.0f;
-                    const float rough = gltfRoughness(source.model, source.gloss * mono);
-                    image.set(x, y, AColor(0.0f, rough, 1.0f, 1.0f));
-                }
-            }
-            out.name = uniqueName(source.file, "-roughness", ".png");
-            return encodePng(std::move(image), true, out.bytes, error);
-        case Kind::Image:
-            break;
+        }
+        out.name = uniqueName(source.file.empty() ? source.second : source.file, "-alpha", ".png");
+        return encodePng(std::move(image), false, out.bytes, error);
     }
-    return false;
+    if (source.kind == Kind::WeightFromColor) {
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const AColor c = image.at(x, y);
+                const float w = std::max(std::min(c.r * source.factor[0], 1.0f),
+                                         std::max(std::min(c.g * source.factor[1], 1.0f),
+                                                  std::min(c.b * source.factor[2], 1.0f)));
+                image.set(x, y, AColor(w, w, w, 1.0f));
+            }
+        }
+        out.name = uniqueName(source.file, "-weight", ".png");
+        return encodePng(std::move(image), true, out.bytes, error);
+    }
+    // Kind::RoughnessFromGloss.
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const AColor c = image.at(x, y);
+            const float mono = (c.r + c.g + c.b) / 3.0f;
+            const float rough = gltfRoughness(source.model, source.gloss * mono);
+            image.set(x, y, AColor(0.0f, rough, 1.0f, 1.0f));
+        }
+    }
+    out.name = uniqueName(source.file, "-roughness", ".png");
+    return encodePng(std::move(image), true, out.bytes, error);
 }
