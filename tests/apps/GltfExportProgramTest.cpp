@@ -98,8 +98,7 @@ protected:
 
     // The validator's report on `file`: {"errors": n, "warnings": n, "infos": n, ...}.
     std::string validate(const std::string& file) {
-        const RunResult r =
-            apptest::runProgram(TAVRO_NODE_PROGRAM, {TAVRO_GLTF_VALIDATOR, file});
+        const RunResult r = apptest::runProgram(TAVRO_NODE_PROGRAM, {TAVRO_GLTF_VALIDATOR, file});
         EXPECT_EQ(r.exitCode, 0) << "the validator did not run (scripts/setup.sh installs it): "
                                  << describe(r);
         return r.out;
