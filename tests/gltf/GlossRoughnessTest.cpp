@@ -22,9 +22,9 @@
 namespace {
 
 // Samples per lobe: a stratified grid of this many points per side over the random pair.
-constexpr int kGridSide = 96;
+constexpr int kGridSide = 64;
 // Halvings of the roughness interval when matching a width: far below the table's tolerance.
-constexpr int kMatchSteps = 20;
+constexpr int kMatchSteps = 16;
 // How far a tabulated roughness may lie from the match redone here.
 constexpr float kTableTolerance = 0.01f;
 // How far the width at the exported roughness may lie from the model's between table steps:
