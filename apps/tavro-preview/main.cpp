@@ -13,6 +13,7 @@
 #include "ClassDesc2.h"
 #include "ContactSheet.h"
 #include "ImageIO.h"
+#include "LibraryRender.h"
 #include "MaterialSettings.h"
 #include "Mtl.h"
 #include "OpenModule.h"
@@ -46,6 +47,8 @@ struct Options {
     std::string module = defaultModulePath();
     std::string sceneFile;
     std::string material = "0";
+    bool allMaterials = false;
+    std::string shard;
 };
 
 // Reports a bad argument (or a failure) and gives the exit status.
@@ -146,8 +149,9 @@ Image renderOnce(Mtl& mtl, const SampleScene& scene, TimeValue t, int threads,
 int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Renders a TavroMtl material on the material editor's sample object."};
-    app.add_option("-o,--output", o.output, "Image file: .png (8-bit sRGB), .hdr or .exr (linear)")
-        ->capture_default_str();
+    CLI::Option* outputOption =
+        app.add_option("-o,--output", o.output, "Image file: .png (8-bit sRGB), .hdr or .exr (linear)")
+            ->capture_default_str();
     app.add_option("--size", o.size, "Size of the image (of each panel): WxH or N")
         ->capture_default_str();
     app.add_option("--set", o.sets, "Parameter by internal name: name=value (repeatable)");
@@ -165,13 +169,32 @@ int main(int argc, char** argv) {
                  "Render the material under all five reflection models side by side");
     app.add_option("--module", o.module, "The TavroMtl module (.dlt) to load")
         ->capture_default_str();
-    app.add_option("--scene", o.sceneFile, "Render a material of this scene file");
+    CLI::Option* sceneOption =
+        app.add_option("--scene", o.sceneFile, "Render a material of this scene file");
     app.add_option("--material", o.material, "The scene's material: index or name")
         ->capture_default_str();
+    CLI::Option* allOption = app.add_flag(
+        "--all-materials", o.allMaterials,
+        "Render every material of the scene: one image each into the folder -o (or, with "
+        "--contact-sheet, one labelled grid)");
+    allOption->needs(sceneOption);
+    app.add_option("--shard", o.shard,
+                   "With --all-materials: only part K of N (1-based), the materials with "
+                   "index mod N = K - 1")
+        ->needs(allOption);
     CLI11_PARSE(app, argc, argv);
 
-    if (std::string why = checkOutput(o.output); !why.empty())
+    LibraryOptions library;
+    if (!o.shard.empty()) {
+        if (std::string why = parseShard(o.shard, library.shard); !why.empty())
+            return fail("--shard " + o.shard, why);
+    }
+    // A library renders into a folder unless it is one grid.
+    if (o.allMaterials && !o.contactSheet) {
+        if (outputOption->count() == 0) return fail("--all-materials", "needs -o FOLDER");
+    } else if (std::string why = checkOutput(o.output); !why.empty()) {
         return fail("--output " + o.output, why);
+    }
     int width = 0;
     int height = 0;
     if (std::string why = parseSize(o.size, width, height); !why.empty()) {
@@ -203,6 +226,18 @@ int main(int argc, char** argv) {
     if (!o.sceneFile.empty()) {
         sceneFile = loadScene(o.sceneFile, error);
         if (!sceneFile) return fail("--scene " + o.sceneFile, error);
+        if (o.allMaterials) {
+            library.output = o.output;
+            library.contactSheet = o.contactSheet;
+            library.sets = o.sets;
+            library.maps = o.maps;
+            library.width = width;
+            library.height = height;
+            library.object = objectFromName(o.object);
+            library.threads = o.threads;
+            library.time = o.time;
+            return renderLibrary(*sceneFile, *cd, library);
+        }
         mtl = findSceneMaterial(*sceneFile, o.material, error);
         if (mtl == nullptr) return fail("--material " + o.material, error);
     } else {

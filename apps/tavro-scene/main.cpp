@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ClassDesc2.h"
+#include "ExportCommand.h"
 #include "MaterialSettings.h"
 #include "Mtl.h"
 #include "OpenModule.h"
@@ -198,6 +199,13 @@ int runUpgrade(const Options& o) {
     return write(*scene, o);
 }
 
+int runExport(const Options& o) {
+    Session s;
+    std::unique_ptr<Scene> scene;
+    if (int r = load(o, s, scene)) return r;
+    return exportScene(*scene, o.material, o.output);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +269,12 @@ int main(int argc, char** argv) {
     fileArg(upgrade);
     outputArg(upgrade);
 
+    CLI::App* exportCmd =
+        app.add_subcommand("export", "Write the materials as a glTF 2.0 file (.gltf or .glb)");
+    fileArg(exportCmd);
+    exportCmd->add_option("output", o.output, "The .gltf or .glb file to write")->required();
+    exportCmd->add_option("--material", o.material, "Only this material: index or name");
+
     CLI11_PARSE(app, argc, argv);
 
     if (o.legacyVersion >= 0 && o.legacyCount == 0)
@@ -269,5 +283,6 @@ int main(int argc, char** argv) {
     if (*set || *map) return runEdit(o);
     if (*list) return runList(o, false);
     if (*dump) return runList(o, true);
+    if (*exportCmd) return runExport(o);
     return runUpgrade(o);
 }

@@ -3,10 +3,8 @@
 // the sample's dP/du tangent, the matching bitangent and the shading normal.
 #pragma once
 
+#include "HostTexmapIds.h"
 #include "Texmap.h"
-
-// Class identity of the host's normal-map texture.
-constexpr Class_ID kNormalBumpClassID(0x243e22c6, 0x63f6a014);
 
 class NormalBumpTexture : public Texmap {
 public:
