@@ -24,7 +24,7 @@ public:
     virtual Color GetReflectColor() = 0;
     virtual bool GetReflectMultOn() = 0;
     virtual float GetReflectGloss() = 0;
-    virtual int GetReflectBrdf() = 0;  // 0 Phong, 1 TorrSparr, 2 Beckmann, 3 GGX, 4 TRGGX
+    virtual int GetReflectBrdf() = 0;  // a ReflectionModel (ReflectionModel.h)
     virtual float GetReflectIor() = 0;
     virtual bool GetReflectFresnelOn() = 0;
     virtual int GetReflectExtrusion() = 0;  // 0 strong, 1 luminance

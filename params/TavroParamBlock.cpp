@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "params/ReflectionModel.h"
+#include "params/ReflectionModelList.h"
 #include "params/TavroParamIds.h"
 #include "params/TextureSlots.h"
 #include "plugin/TavroClassDesc.h"

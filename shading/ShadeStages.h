@@ -6,7 +6,7 @@
 
 #include "Color.h"
 #include "Point3.h"
-#include "params/ReflectionModel.h"
+#include "params/ReflectionModelList.h"
 
 class ShadeContext;
 class TavroMtl;

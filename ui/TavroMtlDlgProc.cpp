@@ -5,8 +5,8 @@
 
 #include "BitmapTex.h"
 #include "WinApi.h"
+#include "material/ReflectionModel.h"
 #include "material/TavroMtl.h"
-#include "params/ReflectionModel.h"
 #include "params/TavroParamIds.h"
 #include "resources/ControlIds.h"
 

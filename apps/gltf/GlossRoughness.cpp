@@ -54,17 +54,17 @@ constexpr Table kTrggx = {
     0.2158f, 0.1733f, 0.1128f, 0.1158f, 0.0f,
 };
 
-const Table& tableOf(ReflectModel model) {
+const Table& tableOf(ReflectionModel model) {
     switch (model) {
-        case ReflectModel::Phong:
+        case ReflectionModel::Phong:
             return kPhong;
-        case ReflectModel::TorrSparr:
+        case ReflectionModel::TorrSparr:
             return kTorrSparr;
-        case ReflectModel::Beckmann:
+        case ReflectionModel::Beckmann:
             return kBeckmann;
-        case ReflectModel::Ggx:
+        case ReflectionModel::Ggx:
             return kGgx;
-        case ReflectModel::Trggx:
+        case ReflectionModel::Trggx:
             break;
     }
     return kTrggx;
@@ -72,11 +72,11 @@ const Table& tableOf(ReflectModel model) {
 
 }  // namespace
 
-float tabulatedRoughness(ReflectModel model, int k) {
+float tabulatedRoughness(ReflectionModel model, int k) {
     return tableOf(model)[std::clamp(k, 0, kRoughnessTableSteps)];
 }
 
-float gltfRoughness(ReflectModel model, float g) {
+float gltfRoughness(ReflectionModel model, float g) {
     // The preview clamps glossiness to [0, 1], a NaN to 0, and treats 1 as a mirror.
     if (std::isnan(g)) g = 0.0f;
     if (g >= 1.0f) return 0.0f;

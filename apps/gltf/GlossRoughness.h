@@ -7,16 +7,14 @@
 // does (tests/gltf/GlossRoughnessTest.cpp redoes the match and pins them).
 #pragma once
 
-// Reflection models by their stored number.
-enum class ReflectModel { Phong = 0, TorrSparr = 1, Beckmann = 2, Ggx = 3, Trggx = 4 };
-constexpr int kReflectModelCount = 5;
+#include "ReflectionModel.h"
 
 // Glossiness steps of the tables: the roughness is tabulated at g = k / kRoughnessTableSteps.
 constexpr int kRoughnessTableSteps = 64;
 
 // The roughness in [0, 1] for glossiness g, linearly interpolated between the tabulated
 // steps. g is clamped to [0, 1]; 1 and above is a mirror (roughness 0), as in the preview.
-float gltfRoughness(ReflectModel model, float g);
+float gltfRoughness(ReflectionModel model, float g);
 
 // The tabulated roughness at step k (0 to kRoughnessTableSteps).
-float tabulatedRoughness(ReflectModel model, int k);
+float tabulatedRoughness(ReflectionModel model, int k);

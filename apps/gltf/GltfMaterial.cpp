@@ -164,7 +164,7 @@ void Builder::reflection() {
     const Color refl = clamp01(factor);
     const int model = m_.GetReflectBrdf();
     const float gloss = std::isnan(m_.GetReflectGloss()) ? 0.0f : m_.GetReflectGloss();
-    const bool knownModel = model >= 0 && model < kReflectModelCount;
+    const bool knownModel = model >= 0 && model < kReflectionModelCount;
     reflWeight_ = m_.GetReflectExtrusion() == 0
                       ? maxOf(refl)
                       : kLumaR * refl.r + kLumaG * refl.g + kLumaB * refl.b;
@@ -184,10 +184,10 @@ void Builder::reflection() {
 
     // Roughness, and for the anisotropic models the smoother direction's roughness with
     // glTF's stretch of the tangent direction.
-    const ReflectModel rm = knownModel ? ReflectModel(model) : ReflectModel::Ggx;
+    const ReflectionModel rm = knownModel ? ReflectionModel(model) : ReflectionModel::Ggx;
     roughness_ = gltfRoughness(rm, gloss);
     const float aniso = std::clamp(finiteOr(m_.GetReflectAnisotropy(), 0.0f), 0.0f, 1.0f);
-    const bool anisotropic = rm == ReflectModel::Beckmann || rm == ReflectModel::Trggx;
+    const bool anisotropic = isAnisotropic(rm);
     if (anisotropic && aniso > 0.0f && gloss < 1.0f) {
         // The model's second roughness is r·(1 - anisotropy) with r = (1 - g)/2: the lobe
         // of glossiness 1 - (1 - g)(1 - anisotropy).
@@ -271,7 +271,7 @@ void Builder::transparency() {
 
     // The refraction's own glossiness: glTF's transmission is as rough as the surface.
     const float tg = std::isnan(m_.GetTransparencyGloss()) ? 0.0f : m_.GetTransparencyGloss();
-    const float refractRoughness = gltfRoughness(ReflectModel::Phong, tg);
+    const float refractRoughness = gltfRoughness(ReflectionModel::Phong, tg);
     if (!(reflWeight_ > kNegligible)) {
         pbr()["roughnessFactor"] = refractRoughness;
     } else if (std::fabs(refractRoughness - roughness_) > 0.01f) {

@@ -30,7 +30,7 @@ struct TextureSource {
     bool data = false;
     float factor[3] = {1.0f, 1.0f, 1.0f};
     float gloss = 1.0f;
-    ReflectModel model = ReflectModel::Ggx;
+    ReflectionModel model = ReflectionModel::Ggx;
 
     // The same pixels: requests that compare equal share one texture.
     bool operator==(const TextureSource&) const = default;

@@ -128,13 +128,6 @@ Image blankPanel(int w, int h) {
     return image;
 }
 
-std::string checkSheetFile(const std::string& path) {
-    std::string ext = fs::path(path).extension().string();
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".png" && ext != ".exr") return "the contact sheet's name must end in .png or .exr";
-    return {};
-}
-
 }  // namespace
 
 int renderLibrary(Scene& scene, ClassDesc2& cd, const LibraryOptions& o) {
@@ -152,8 +145,8 @@ int renderLibrary(Scene& scene, ClassDesc2& cd, const LibraryOptions& o) {
     for (int i = 0; i < int(materials.size()); ++i)
         if (inShard(i, o.shard)) mine.push_back(i);
 
-    if (std::string why = o.contactSheet ? checkSheetFile(o.output) : prepareFolder(o.output);
-        !why.empty()) {
+    // A contact sheet's name was checked with the command line, as every image output's is.
+    if (std::string why = o.contactSheet ? std::string() : prepareFolder(o.output); !why.empty()) {
         std::fprintf(stderr, "%s: --output %s: %s\n", kProgram, o.output.c_str(), why.c_str());
         return 1;
     }

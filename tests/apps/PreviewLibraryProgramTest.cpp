@@ -126,7 +126,7 @@ TEST_F(PreviewLibrary, RefusesBadCommandLines) {
         {{"--scene", lib, "--all-materials", "-o", out.path(), "--shard", "4/3"}, "K/N"},
         {{"--scene", lib, "-o", out.file("a.png"), "--shard", "1/2"}, "--all-materials"},
         {{"--scene", lib, "--all-materials", "--contact-sheet", "-o", out.file("s.jpg")},
-         ".png or .exr"},
+         "must end in .png, .hdr or .exr"},
     };
     for (const Case& c : cases) {
         const RunResult r = preview(c.args);

@@ -17,7 +17,7 @@
 #include "brdf/TorranceSparrow.h"
 #include "brdf/Trggx.h"
 #include "shading/Glossiness.h"
-#include "tests/brdf/TestContext.h"
+#include "tests/brdf/LobeInputs.h"
 
 namespace {
 
@@ -69,31 +69,31 @@ double halfEnergyAngle(const Lobe& lobe) {
 }
 
 // The model's lobe at glossiness g as the preview samples it (no anisotropy).
-Lobe modelLobe(ReflectModel model, float g) {
+Lobe modelLobe(ReflectionModel model, float g) {
     return [model, g](const Point2& u, Point3& dir, float& weight) {
-        TestShadeContext sc;
+        TestShadeContext sc = whiteFurnace();
         Color result = kUnwritten;
         Texmap* env = fakeMap(1);
         const Point3 tbn[2] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
         switch (model) {
-            case ReflectModel::Phong:
+            case ReflectionModel::Phong:
                 brdfSamplePhong(result, sc, u, glossToCosPower(g), env, kNormal);
                 break;
-            case ReflectModel::TorrSparr:
+            case ReflectionModel::TorrSparr:
                 brdfSampleTorrSparr(result, sc, u, glossToCosPower(g), env, kNormal);
                 break;
-            case ReflectModel::Beckmann:
+            case ReflectionModel::Beckmann:
                 brdfSampleBeckmann(result, sc, u, g, 0.0f, 0.0f, env, kNormal, tbn);
                 break;
-            case ReflectModel::Ggx:
+            case ReflectionModel::Ggx:
                 brdfSampleGGX(result, sc, u, g, env, kNormal);
                 break;
-            case ReflectModel::Trggx:
+            case ReflectionModel::Trggx:
                 brdfSampleTRGGX(result, sc, u, g, 0.0f, 0.0f, env, kNormal, tbn);
                 break;
         }
-        if (result == kUnwritten) return false;
-        dir = sc.lastDir;
+        if (result == kUnwritten || sc.envDirections.empty()) return false;
+        dir = sc.envDirections.back();
         weight = result.r;
         return true;
     };
@@ -126,15 +126,15 @@ float matchedRoughness(double angle) {
     return 0.5f * (lo + hi);
 }
 
-const char* nameOf(ReflectModel m) {
+const char* nameOf(ReflectionModel m) {
     static const char* names[] = {"Phong", "TorrSparr", "Beckmann", "GGX", "TRGGX"};
     return names[int(m)];
 }
 
-class GlossRoughness : public ::testing::TestWithParam<ReflectModel> {};
+class GlossRoughness : public ::testing::TestWithParam<ReflectionModel> {};
 
 TEST_P(GlossRoughness, TableMatchesTheModelsHalfEnergyWidth) {
-    const ReflectModel model = GetParam();
+    const ReflectionModel model = GetParam();
     for (int k = 0; k < kRoughnessTableSteps; ++k) {
         const float g = float(k) / kRoughnessTableSteps;
         const float matched = matchedRoughness(halfEnergyAngle(modelLobe(model, g)));
@@ -145,7 +145,7 @@ TEST_P(GlossRoughness, TableMatchesTheModelsHalfEnergyWidth) {
 }
 
 TEST_P(GlossRoughness, WidthsAgreeBetweenTableSteps) {
-    const ReflectModel model = GetParam();
+    const ReflectionModel model = GetParam();
     const double widest = halfEnergyAngle(gltfLobe(1.0f));
     for (int k = 0; k < kRoughnessTableSteps - 1; ++k) {
         const float g = (float(k) + 0.5f) / kRoughnessTableSteps;
@@ -158,14 +158,14 @@ TEST_P(GlossRoughness, WidthsAgreeBetweenTableSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GlossRoughness,
-                         ::testing::Values(ReflectModel::Phong, ReflectModel::TorrSparr,
-                                           ReflectModel::Beckmann, ReflectModel::Ggx,
-                                           ReflectModel::Trggx),
+                         ::testing::Values(ReflectionModel::Phong, ReflectionModel::TorrSparr,
+                                           ReflectionModel::Beckmann, ReflectionModel::Ggx,
+                                           ReflectionModel::Trggx),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
 TEST(GltfRoughness, ClampsGlossinessAsThePreviewDoes) {
-    for (int m = 0; m < kReflectModelCount; ++m) {
-        const auto model = ReflectModel(m);
+    for (int m = 0; m < kReflectionModelCount; ++m) {
+        const auto model = ReflectionModel(m);
         EXPECT_EQ(gltfRoughness(model, 1.0f), 0.0f) << nameOf(model);
         EXPECT_EQ(gltfRoughness(model, 10.0f), 0.0f) << nameOf(model);
         EXPECT_EQ(gltfRoughness(model, -3.0f), tabulatedRoughness(model, 0)) << nameOf(model);

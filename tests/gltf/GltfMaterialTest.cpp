@@ -70,9 +70,9 @@ struct Case {
 
 TEST_F(GltfMaterialTest, SettingsGoWhereTheTableSays) {
     const double absent = std::nan("");
-    const float ggx075 = tabulatedRoughness(ReflectModel::Ggx, 48);
-    const float trggx05 = tabulatedRoughness(ReflectModel::Trggx, 32);
-    const float trggx075 = tabulatedRoughness(ReflectModel::Trggx, 48);
+    const float ggx075 = tabulatedRoughness(ReflectionModel::Ggx, 48);
+    const float trggx05 = tabulatedRoughness(ReflectionModel::Trggx, 32);
+    const float trggx075 = tabulatedRoughness(ReflectionModel::Trggx, 48);
     const float rt = trggx05 * trggx05, rb = trggx075 * trggx075;
     const std::vector<Case> cases = {
         {"new material",
@@ -202,7 +202,7 @@ TEST_F(GltfMaterialTest, SettingsGoWhereTheTableSays) {
          },
          {{"extensions/KHR_materials_transmission/transmissionFactor", 0.5},
           {"extensions/KHR_materials_volume", absent},
-          {"pbrMetallicRoughness/roughnessFactor", tabulatedRoughness(ReflectModel::Phong, 32)}},
+          {"pbrMetallicRoughness/roughnessFactor", tabulatedRoughness(ReflectionModel::Phong, 32)}},
          nullptr},
         {"translucency",
          [](IParamBlock2& b) {
