@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AtomicFile.h"
 #include "ConstantTexmap.h"
-#include "SceneFileWrite.h"
 #include "tests/host/SceneTestObjects.h"
 
 using namespace scenetest;
@@ -16,11 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SceneWrite : public ::testing::Test {
+class AtomicFile : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("tavro-scene-write-" + std::to_string(::getpid()) + "-" +
+              ("tavro-atomic-file-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -49,13 +49,13 @@ std::vector<BYTE> pattern(std::size_t n, BYTE seed) {
     return b;
 }
 
-TEST_F(SceneWrite, FailureAtAnyByteLeavesTheOldFileWhole) {
+TEST_F(AtomicFile, FailureAtAnyByteLeavesTheOldFileWhole) {
     const std::vector<BYTE> before = pattern(300, 1);
     const std::vector<BYTE> after = pattern(257, 2);
     std::string error;
     ASSERT_TRUE(writeFileReplacing(path, before, error)) << error;
     for (std::size_t k = 0; k <= after.size(); ++k) {
-        SceneWriteFaults faults;
+        FileWriteFaults faults;
         faults.failAfterBytes = k;
         const bool ok = writeFileReplacing(path, after, error, faults);
         ASSERT_EQ(ok, k == after.size()) << k;
@@ -68,12 +68,12 @@ TEST_F(SceneWrite, FailureAtAnyByteLeavesTheOldFileWhole) {
     EXPECT_EQ(read(path), after);
 }
 
-TEST_F(SceneWrite, FailedFlushOrRenameLeavesTheOldFile) {
+TEST_F(AtomicFile, FailedFlushOrRenameLeavesTheOldFile) {
     const std::vector<BYTE> before = pattern(40, 3);
     std::string error;
     ASSERT_TRUE(writeFileReplacing(path, before, error));
-    for (SceneWriteFaults f :
-         {SceneWriteFaults{SIZE_MAX, true, false}, SceneWriteFaults{SIZE_MAX, false, true}}) {
+    for (FileWriteFaults f :
+         {FileWriteFaults{SIZE_MAX, true, false}, FileWriteFaults{SIZE_MAX, false, true}}) {
         EXPECT_FALSE(writeFileReplacing(path, pattern(50, 4), error, f));
         EXPECT_EQ(read(path), before);
         EXPECT_EQ(filesInDir(), 1u);
@@ -81,7 +81,7 @@ TEST_F(SceneWrite, FailedFlushOrRenameLeavesTheOldFile) {
     }
 }
 
-TEST_F(SceneWrite, UnwritableFolderSaysWhy) {
+TEST_F(AtomicFile, UnwritableFolderSaysWhy) {
     std::ofstream(dir / "plain") << "not a folder";
     struct Case {
         fs::path target;
@@ -105,7 +105,7 @@ TEST_F(SceneWrite, UnwritableFolderSaysWhy) {
     EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
 }
 
-TEST_F(SceneWrite, NewFileKeepsTheOldFilesMode) {
+TEST_F(AtomicFile, NewFileKeepsTheOldFilesMode) {
     std::string error;
     ASSERT_TRUE(writeFileReplacing(path, pattern(10, 6), error));
     ::chmod(path.c_str(), 0640);
@@ -117,7 +117,7 @@ TEST_F(SceneWrite, NewFileKeepsTheOldFilesMode) {
 
 // A child saves scenes of two sizes over the same file again and again; killed at arbitrary
 // moments, it must always leave one of the two complete scenes behind.
-TEST_F(SceneWrite, KilledSaverNeverLeavesADamagedFile) {
+TEST_F(AtomicFile, KilledSaverNeverLeavesADamagedFile) {
     auto sceneOf = [](int maps) {
         auto scene = std::make_unique<Scene>();
         for (int i = 0; i < maps; ++i) {
