@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassDesc2.h"
+#include "CommandLine.h"
 #include "ContactSheet.h"
 #include "ImageIO.h"
 #include "MaterialSettings.h"
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     app.add_option("--scene", o.sceneFile, "Render a material of this scene file");
     app.add_option("--material", o.material, "The scene's material: index or name")
         ->capture_default_str();
-    CLI11_PARSE(app, argc, argv);
+    if (const std::optional<int> status = parseCommandLine(app, argc, argv)) return *status;
 
     if (std::string why = checkOutput(o.output); !why.empty())
         return fail("--output " + o.output, why);
