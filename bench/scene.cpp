@@ -1,7 +1,8 @@
-// Scene files of many materials: saving to memory, and loading (creating every object,
-// linking its references, running the post-load callbacks) followed by tearing the scene
-// down, for 2^12 to 2^16 default materials. Both should grow linearly with the number of
-// materials: the "_BigO" line reports the fitted complexity.
+// Scene files of many objects: saving to memory, and loading (creating every object, linking
+// its references, running the post-load callbacks) followed by tearing the scene down, for
+// 2^12 to 2^16 default materials, and loading 2^16 to 2^20 constant maps (small objects: 2^20
+// of them, the format's cap, fill 155 MB). All should grow linearly with the number of
+// objects: the "_BigO" lines report the fitted complexity.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ClassDirectory.h"
+#include "ConstantTexmap.h"
 #include "SceneFile.h"
 #include "material/TavroMtl.h"
 #include "plugin/TavroClassDesc.h"
@@ -18,6 +20,8 @@ namespace {
 
 constexpr int kFewestMaterials = 1 << 12;
 constexpr int kMostMaterials = 1 << 16;
+constexpr int kFewestMaps = 1 << 16;
+constexpr int kMostMaps = 1 << 20;
 
 std::unique_ptr<Scene> sceneOf(int materials) {
     attachModule();
@@ -41,10 +45,17 @@ void BM_SaveScene(benchmark::State& state) {
     state.counters["bytes"] = double(bytes.size());
 }
 
+std::unique_ptr<Scene> sceneOfMaps(int maps) {
+    auto scene = std::make_unique<Scene>();
+    for (int i = 0; i < maps; ++i) scene->Add(new ConstantTexmap());
+    return scene;
+}
+
+template <std::unique_ptr<Scene> (*Make)(int)>
 void BM_LoadScene(benchmark::State& state) {
     std::vector<BYTE> bytes;
     std::string error;
-    if (!saveSceneToBytes(*sceneOf(int(state.range(0))), bytes, error)) {
+    if (!saveSceneToBytes(*Make(int(state.range(0))), bytes, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -54,6 +65,7 @@ void BM_LoadScene(benchmark::State& state) {
         benchmark::DoNotOptimize(loaded.get());
     }
     state.SetComplexityN(state.range(0));
+    state.counters["bytes"] = double(bytes.size());
 }
 
 BENCHMARK(BM_SaveScene)
@@ -61,9 +73,14 @@ BENCHMARK(BM_SaveScene)
     ->Range(kFewestMaterials, kMostMaterials)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(BM_LoadScene)
+BENCHMARK(BM_LoadScene<sceneOf>)
     ->RangeMultiplier(4)
     ->Range(kFewestMaterials, kMostMaterials)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadScene<sceneOfMaps>)
+    ->RangeMultiplier(4)
+    ->Range(kFewestMaps, kMostMaps)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
