@@ -188,9 +188,9 @@ bool writeFileReplacing(const std::string& path, std::span<const std::uint8_t> b
         return false;
     }
 
-    bool open = true;
+    bool fdOpen = true;
     auto abandon = [&](const std::string& step, int err) {
-        if (open) ::close(fd);
+        if (fdOpen) ::close(fd);
         ::unlink(temp.c_str());
         error = path + ": not saved, " + step + " failed: " + systemError(err) +
                 " (the file on disk is unchanged)";
@@ -202,7 +202,7 @@ bool writeFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     if (!writeAll(fd, bytes, faults, err)) return abandon("writing", err);
     if (faults.failSync) return abandon("flushing to disk", EIO);
     if (::fsync(fd) != 0) return abandon("flushing to disk", errno);
-    open = false;
+    fdOpen = false;
     if (::close(fd) != 0) return abandon("closing", errno);
     if (faults.failRename) return abandon("renaming the new file over it", EIO);
     if (::rename(temp.c_str(), target.c_str()) != 0)
