@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
-#include <cstring>
 
 #include "OpenModule.h"
 #include "apps/tavro-editor/EditorStyle.h"
@@ -27,28 +26,17 @@ int fail(const QString& what, const QString& why) {
     return 1;
 }
 
-// A screenshot needs no display: unless the user chose a platform, it renders offscreen.
-void preferOffscreenForScreenshots(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const bool screenshot = std::strcmp(argv[i], "--screenshot") == 0 ||
-                                std::strncmp(argv[i], "--screenshot=", 13) == 0;
-        if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-}
-
 }  // namespace
 
+// The command line is read before the window system is touched: --help and a refused command
+// line need no display.
 int main(int argc, char** argv) {
-    preferOffscreenForScreenshots(argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(kProgram));
-    applyEditorStyle(app);
-
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Edits a TavroMtl material with a live preview of the sample sphere."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("Scene file to open."),
                                    QStringLiteral("file"));
     const QCommandLineOption material(
@@ -70,7 +58,15 @@ int main(int argc, char** argv) {
                                      QStringLiteral("Preview threads (default: one per core)."),
                                      QStringLiteral("n"), QStringLiteral("0"));
     parser.addOptions({scene, material, module, screenshot, passes, threads});
-    parser.process(app);
+    if (!parser.parse(arguments)) return fail(QStringLiteral("command line"), parser.errorText());
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        const QCoreApplication core(argc, argv);  // names the program in the usage line
+        QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(parser.positionalArguments().first(), QStringLiteral("unexpected argument"));
 
     ProgressiveSettings settings;
     bool ok = false;
@@ -89,6 +85,13 @@ int main(int argc, char** argv) {
         if (const QString why = checkScreenshotPath(shotPath); !why.isEmpty())
             return fail(QStringLiteral("--screenshot ") + shotPath, why);
     }
+
+    // A screenshot needs no display: unless the user chose a platform, it renders offscreen.
+    if (parser.isSet(screenshot) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(kProgram));
+    applyEditorStyle(app);
 
     std::string error;
     std::unique_ptr<EditorSession> session =

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Image.h"
@@ -23,6 +24,10 @@ constexpr int kDefaultHeight = 512;
 float overlap(int i, float lo, float hi) {
     return std::max(0.0f,
                     std::min(hi, static_cast<float>(i + 1)) - std::max(lo, static_cast<float>(i)));
+}
+
+void printUsage(std::FILE* to, const char* program) {
+    std::fprintf(to, "usage: %s <input image> <output .hdr|.exr|.png> [width height]\n", program);
 }
 
 Image downsample(const Image& src, int width, int height) {
@@ -69,16 +74,23 @@ bool parseSize(const char* text, int& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        printUsage(stdout, argv[0]);
+        std::printf(
+            "Bakes a latitude-longitude environment image down to width x height "
+            "(default %d x %d),\nkeeping the energy of its highlights.\n",
+            kDefaultWidth, kDefaultHeight);
+        return 0;
+    }
     if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: %s <input image> <output .hdr|.exr|.png> [width height]\n",
-                     argv[0]);
-        return 2;
+        printUsage(stderr, argv[0]);
+        return 1;
     }
     int width = kDefaultWidth, height = kDefaultHeight;
     if (argc == 5 && (!parseSize(argv[3], width) || !parseSize(argv[4], height))) {
         std::fprintf(stderr, "%s: width and height must be whole numbers from 1 to %d\n", argv[0],
                      kMaxImageSide);
-        return 2;
+        return 1;
     }
     Image src;
     std::string error;

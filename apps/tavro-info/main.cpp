@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ClassDesc2.h"
+#include "CommandLine.h"
 #include "ModuleResources.h"
 #include "OpenModule.h"
 #include "ParamBlock2.h"
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     app.add_option("--host-version", hostVersion, "Which build to load when no path is given")
         ->check(CLI::IsMember({"2017", "2018", "2019", "2020", "2021"}));
     app.add_option("module", modulePath, "Path of a .dlt module (default: the build's own)");
-    CLI11_PARSE(app, argc, argv);
+    if (const std::optional<int> status = parseCommandLine(app, argc, argv)) return *status;
     if (modulePath.empty()) modulePath = defaultModulePath(hostVersion);
 
     std::string error;

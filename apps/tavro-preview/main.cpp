@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassDesc2.h"
+#include "CommandLine.h"
 #include "ContactSheet.h"
 #include "ImageIO.h"
 #include "LibraryRender.h"
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Renders a TavroMtl material on the material editor's sample object."};
     CLI::Option* outputOption =
-        app.add_option("-o,--output", o.output, "Image file: .png (8-bit sRGB), .hdr or .exr (linear)")
+        app.add_option("-o,--output", o.output,
+                       "Image file: .png (8-bit sRGB), .hdr or .exr (linear)")
             ->capture_default_str();
     app.add_option("--size", o.size, "Size of the image (of each panel): WxH or N")
         ->capture_default_str();
@@ -182,7 +184,7 @@ int main(int argc, char** argv) {
                    "With --all-materials: only part K of N (1-based), the materials with "
                    "index mod N = K - 1")
         ->needs(allOption);
-    CLI11_PARSE(app, argc, argv);
+    if (const std::optional<int> status = parseCommandLine(app, argc, argv)) return *status;
 
     LibraryOptions library;
     if (!o.shard.empty()) {

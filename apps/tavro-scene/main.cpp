@@ -4,10 +4,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "ClassDesc2.h"
+#include "CommandLine.h"
 #include "ExportCommand.h"
 #include "MaterialSettings.h"
 #include "Mtl.h"
@@ -46,6 +48,7 @@ struct Options {
     std::vector<std::string> maps;
     TimeValue time = 0;
     bool key = false;
+    bool force = false;  // create: replace an existing file
     int legacyVersion = -1;
     int legacyCount = 0;
 };
@@ -145,6 +148,12 @@ int load(const Options& o, Session& s, std::unique_ptr<Scene>& scene) {
 }
 
 int runCreate(const Options& o) {
+    // Any entry by that name counts, a symbolic link to a missing file too: saving through it
+    // would create that file.
+    std::error_code ec;
+    const auto existing = std::filesystem::symlink_status(o.file, ec).type();
+    if (!o.force && !ec && existing != std::filesystem::file_type::not_found)
+        return fail(o.file, "already exists; give --force to replace it");
     Session s;
     if (int r = openModule(o, s)) return r;
     Scene scene;
@@ -235,6 +244,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, kMaxCreateCount))
         ->capture_default_str();
     settingArgs(create, true);
+    create->add_flag("-f,--force", o.force, "Replace the file if it exists");
     create
         ->add_option("--legacy-version", o.legacyVersion,
                      "Write each block as an older block of this layout version (for fixtures)")
@@ -275,7 +285,7 @@ int main(int argc, char** argv) {
     exportCmd->add_option("output", o.output, "The .gltf or .glb file to write")->required();
     exportCmd->add_option("--material", o.material, "Only this material: index or name");
 
-    CLI11_PARSE(app, argc, argv);
+    if (const std::optional<int> status = parseCommandLine(app, argc, argv)) return *status;
 
     if (o.legacyVersion >= 0 && o.legacyCount == 0)
         return fail("--legacy-version", "needs --legacy-count");

@@ -1,33 +1,36 @@
 // References between objects: the host's record of which target each maker's slot points
 // at, the dependents of each target, change notification and deletion.
 #include <algorithm>
+#include <unordered_set>
 
 #include "Animatable.h"
 
-// The bookkeeping shared by makers and targets. Invariant: a maker's heldRefs_ holds
-// (slot, T) exactly as many times as T's dependents_ holds that maker.
+// The bookkeeping shared by makers and targets. Invariant: every entry of a maker's heldRefs_
+// and the target's dependents_ entry it points at describe the same reference, and
+// referencesFrom_ counts each maker's entries in dependents_.
 class ReferenceMachinery {
 public:
     static ReferenceTarget* heldAt(const ReferenceMaker* m, int slot) {
-        for (const auto& [s, t] : m->heldRefs_)
-            if (s == slot) return t;
-        return nullptr;
+        const auto it = m->heldBySlot_.find(slot);
+        return it == m->heldBySlot_.end() ? nullptr : it->second->target;
     }
 
     static void link(ReferenceMaker* m, int slot, ReferenceTarget* t) {
-        m->heldRefs_.emplace_back(slot, t);
-        t->dependents_.push_back(m);
+        const auto dependent = t->dependents_.insert(t->dependents_.end(), {m, slot});
+        ++t->referencesFrom_[m];
+        m->heldBySlot_[slot] = m->heldRefs_.insert(m->heldRefs_.end(), {slot, t, dependent});
         t->DependentsChanged();
     }
 
-    // Removes the maker's record of `slot` and one matching dependent entry of its target.
+    // Removes the maker's record of `slot` and its entry among its target's dependents.
     static ReferenceTarget* unlink(ReferenceMaker* m, int slot) {
-        auto& held = m->heldRefs_;
-        auto it = std::find_if(held.begin(), held.end(), [&](auto& e) { return e.first == slot; });
-        if (it == held.end()) return nullptr;
-        ReferenceTarget* t = it->second;
-        held.erase(it);
-        eraseOne(t->dependents_, m);
+        const auto it = m->heldBySlot_.find(slot);
+        if (it == m->heldBySlot_.end()) return nullptr;
+        const refbook::HeldList::iterator held = it->second;
+        ReferenceTarget* t = held->target;
+        dropDependent(t, held->dependent);
+        m->heldRefs_.erase(held);
+        m->heldBySlot_.erase(it);
         t->DependentsChanged();
         return t;
     }
@@ -40,14 +43,11 @@ public:
         if (t && !t->deleting_ && t->dependents_.empty()) t->DeleteMe();
     }
 
-    // Clears every reference any maker holds on `t`, telling each maker through SetReference.
+    // Clears every reference any maker holds on `t`, oldest first, telling each maker through
+    // SetReference.
     static void detachDependents(ReferenceTarget* t) {
         while (!t->dependents_.empty()) {
-            ReferenceMaker* m = t->dependents_.front();
-            const auto& held = m->heldRefs_;
-            const int slot = std::find_if(held.begin(), held.end(), [&](auto& e) {
-                                 return e.second == t;
-                             })->first;
+            const auto [m, slot] = t->dependents_.front();
             unlink(m, slot);
             m->SetReference(slot, nullptr);
         }
@@ -57,13 +57,14 @@ public:
     // the targets it leaves without dependents.
     static void releaseAll(ReferenceMaker* m) {
         std::vector<ReferenceTarget*> released;
-        for (const auto& [slot, t] : m->heldRefs_) {
-            eraseOne(t->dependents_, m);
-            t->DependentsChanged();
-            if (std::find(released.begin(), released.end(), t) == released.end())
-                released.push_back(t);
+        std::unordered_set<const ReferenceTarget*> seen;
+        for (const refbook::HeldEntry& held : m->heldRefs_) {
+            dropDependent(held.target, held.dependent);
+            held.target->DependentsChanged();
+            if (seen.insert(held.target).second) released.push_back(held.target);
         }
         m->heldRefs_.clear();
+        m->heldBySlot_.clear();
         for (ReferenceTarget* t : released) deleteIfOrphan(t);
     }
 
@@ -80,11 +81,23 @@ public:
         return REF_SUCCEED;
     }
 
+    static int referencesFrom(const ReferenceTarget* t, const ReferenceMaker* m) {
+        const auto it = t->referencesFrom_.find(m);
+        return it == t->referencesFrom_.end() ? 0 : it->second;
+    }
+
+    static std::vector<ReferenceMaker*> dependents(const ReferenceTarget* t) {
+        std::vector<ReferenceMaker*> makers;
+        makers.reserve(t->dependents_.size());
+        for (const refbook::DependentEntry& d : t->dependents_) makers.push_back(d.maker);
+        return makers;
+    }
+
 private:
-    template <class T>
-    static void eraseOne(std::vector<T*>& v, T* x) {
-        auto it = std::find(v.begin(), v.end(), x);
-        if (it != v.end()) v.erase(it);
+    static void dropDependent(ReferenceTarget* t, refbook::DependentList::iterator dependent) {
+        const auto count = t->referencesFrom_.find(dependent->maker);
+        if (--count->second == 0) t->referencesFrom_.erase(count);
+        t->dependents_.erase(dependent);
     }
 };
 
@@ -129,7 +142,7 @@ RefResult ReferenceMaker::DeleteReference(int i) {
 void ReferenceMaker::DeleteAllRefsFromMe() {
     // Slots recorded earlier stay releasable even if NumRefs has shrunk since.
     while (!heldRefs_.empty())
-        ReferenceMachinery::replace(this, heldRefs_.front().first, nullptr, TRUE);
+        ReferenceMachinery::replace(this, heldRefs_.front().slot, nullptr, TRUE);
 }
 
 RefTargetHandle ReferenceMaker::HostHeldReference(int i) const {
@@ -142,6 +155,14 @@ ReferenceTarget::~ReferenceTarget() {
     // Makers must never keep a pointer to a target that is gone.
     ReferenceMachinery::markDying(this);
     ReferenceMachinery::detachDependents(this);
+}
+
+std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const {
+    return ReferenceMachinery::dependents(this);
+}
+
+bool ReferenceTarget::IsDependent(const ReferenceMaker* m) const {
+    return ReferenceMachinery::referencesFrom(this, m) > 0;
 }
 
 RefTargetHandle ReferenceTarget::Clone(RemapDir&) {
@@ -176,13 +197,14 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
     NotifyingScope scope(this);
 
     std::vector<ReferenceMaker*> makers;
-    for (ReferenceMaker* m : dependents_)
-        if (std::find(makers.begin(), makers.end(), m) == makers.end()) makers.push_back(m);
+    std::unordered_set<const ReferenceMaker*> listed;
+    for (const refbook::DependentEntry& d : dependents_)
+        if (listed.insert(d.maker).second) makers.push_back(d.maker);
 
     RefTargetHandle changed = hTarg ? hTarg : this;
     for (ReferenceMaker* m : makers) {
         // A dependent may have let go of this target while an earlier one was told.
-        if (std::find(dependents_.begin(), dependents_.end(), m) == dependents_.end()) continue;
+        if (!IsDependent(m)) continue;
         if (sclass != NOTIFY_ALL && m->SuperClassID() != sclass) continue;
         PartID part = partID;
         const RefResult r = m->NotifyRefChanged(changeInt, changed, part, message, propagate);

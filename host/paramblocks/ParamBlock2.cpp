@@ -333,7 +333,7 @@ public:
 
     void SetOwner(ReferenceMaker* owner) override {
         owner_ = owner;
-        ownerRefers_ = isDependent(owner);
+        ownerRefers_ = IsDependent(owner);
     }
 
 protected:
@@ -343,7 +343,7 @@ protected:
 
     void DependentsChanged() override {
         // An owner that referred to the block and let go may be gone: never keep its pointer.
-        const bool refers = isDependent(owner_);
+        const bool refers = IsDependent(owner_);
         if (ownerRefers_ && !refers) owner_ = nullptr;
         ownerRefers_ = refers;
     }
@@ -358,10 +358,6 @@ private:
 
     const ParamDef& def(int index) const { return desc_->GetParamDef(index); }
     bool validRef(int i) const { return i >= 0 && std::size_t(i) < maps_.size(); }
-
-    bool isDependent(const ReferenceMaker* m) const {
-        return m && std::find(Dependents().begin(), Dependents().end(), m) != Dependents().end();
-    }
 
     const Slot* slotOf(ParamID id, ParamType2 type) const {
         const int index = desc_->IDtoIndex(id);

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "Animatable.h"
+#include "AtomicFile.h"
 #include "SceneIO.h"
 
 // Format version written by this host, and the highest it reads.
@@ -65,29 +66,22 @@ private:
     std::vector<ReferenceTarget*> objects_;
 };
 
-// Test hooks for the file write: the write fails after this many bytes, or at one of the
-// later steps, as a full disk or a failing device would make it.
-struct SceneWriteFaults {
-    std::size_t failAfterBytes = SIZE_MAX;
-    bool failSync = false;
-    bool failRename = false;
-};
-
 // The scene as a file's bytes. False, with the reason in `error`, when an object cannot be
 // saved (its class is not in the class directory, its Save failed, the scene is too large).
 bool saveSceneToBytes(Scene& scene, std::vector<BYTE>& out, std::string& error);
 
-// Writes the scene to `path`: into a new file in the same folder, flushed to the disk, then
-// renamed over `path`. On failure `path` is as it was (or still absent) and `error` names the
-// file and the reason.
+// Writes the scene to `path` through writeFileReplacing (AtomicFile.h). On failure `path` is
+// as it was (or still absent) and `error` names the file and the reason.
 bool saveScene(Scene& scene, const std::string& path, std::string& error,
-               const SceneWriteFaults& faults = {});
+               const FileWriteFaults& faults = {});
 
 // Reads a scene from a file's bytes. `name` is the file's name in messages. On failure
 // returns null and `error` reads "<name>: byte <offset>: <what was wrong>"; nothing of the
 // scene is left allocated.
 std::unique_ptr<Scene> loadSceneFromBytes(std::span<const BYTE> bytes, const std::string& name,
                                           std::string& error);
+// Reads the scene file `path`, which must be a regular file (FileRead.h). Leftovers of
+// killed saves of it are removed first (AtomicFile.h).
 std::unique_ptr<Scene> loadScene(const std::string& path, std::string& error);
 
 // For an object's Load: says what was wrong with its data at the reader's position, so the

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <optional>
 
 #include "ChunkIO.h"
 #include "ClassDesc2.h"
 #include "ClassDirectory.h"
+#include "FileRead.h"
 #include "ParamBlock2.h"
 #include "ParamBlockLegacy.h"
 #include "SceneFile.h"
@@ -556,28 +556,9 @@ std::unique_ptr<Scene> loadSceneFromBytes(std::span<const BYTE> bytes, const std
 }
 
 std::unique_ptr<Scene> loadScene(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return nullptr;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        error = path + ": cannot tell its size";
-        return nullptr;
-    }
-    if (std::uint64_t(size) > kMaxFileBytes) {
-        error = path + ": byte 0: the file is " + std::to_string(size) +
-                " bytes, larger than the format's limit of " + std::to_string(kMaxFileBytes);
-        return nullptr;
-    }
-    std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = path + ": cannot read: " + std::strerror(errno);
-        return nullptr;
-    }
+    removeStaleTemporaries(path);
+    std::vector<BYTE> bytes;
+    if (!readRegularFile(path, kMaxFileBytes, bytes, error)) return nullptr;
     return loadSceneFromBytes(bytes, path, error);
 }
 

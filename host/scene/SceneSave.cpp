@@ -1,6 +1,6 @@
 // Writing scenes: objects numbered from the roots, their classes tabled, each object's
 // references by number and its own data, all into memory; then the bytes go to disk
-// through SceneFileWrite.
+// through writeFileReplacing.
 #include <cstring>
 #include <map>
 #include <utility>
@@ -9,7 +9,6 @@
 #include "ClassDesc2.h"
 #include "ClassDirectory.h"
 #include "SceneFile.h"
-#include "SceneFileWrite.h"
 #include "SceneFormat.h"
 #include "StringConv.h"
 
@@ -191,7 +190,7 @@ bool saveSceneToBytes(Scene& scene, std::vector<BYTE>& out, std::string& error) 
 }
 
 bool saveScene(Scene& scene, const std::string& path, std::string& error,
-               const SceneWriteFaults& faults) {
+               const FileWriteFaults& faults) {
     std::vector<BYTE> bytes;
     if (!saveSceneToBytes(scene, bytes, error)) {
         error = path + ": not saved: " + error;

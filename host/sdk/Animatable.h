@@ -2,6 +2,8 @@
 // change notification, and cloning through a remap directory.
 #pragma once
 
+#include <list>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,23 @@ public:
     virtual Interface_ID GetID() { return Interface_ID(); }
     virtual BaseInterface* GetInterface(Interface_ID id) { return id == GetID() ? this : nullptr; }
 };
+
+// One reference as both of its ends record it. The maker's entry and the target's entry point
+// at each other, so either end drops the reference in constant time, and both lists keep the
+// order in which the references were made.
+namespace refbook {
+struct DependentEntry {
+    ReferenceMaker* maker;
+    int slot;
+};
+using DependentList = std::list<DependentEntry>;
+struct HeldEntry {
+    int slot;
+    ReferenceTarget* target;
+    DependentList::iterator dependent;  // this reference in the target's list
+};
+using HeldList = std::list<HeldEntry>;
+}  // namespace refbook
 
 class Animatable : public MaxHeapOperators {
 public:
@@ -88,8 +107,9 @@ public:
 
 private:
     friend class ReferenceMachinery;
-    // (reference slot, target) for every reference made through ReplaceReference.
-    std::vector<std::pair<int, ReferenceTarget*>> heldRefs_;
+    // Every reference made through ReplaceReference, oldest first, and each by its slot.
+    refbook::HeldList heldRefs_;
+    std::unordered_map<int, refbook::HeldList::iterator> heldBySlot_;
 };
 
 class ReferenceTarget : public ReferenceMaker {
@@ -106,8 +126,11 @@ public:
                                SClass_ID sclass = NOTIFY_ALL, BOOL propagate = TRUE,
                                RefTargetHandle hTarg = nullptr, int notifyDependentsOption = 0);
 
-    // One entry per reference held on this target (a maker referring twice appears twice).
-    const std::vector<ReferenceMaker*>& Dependents() const { return dependents_; }
+    // One entry per reference held on this target (a maker referring twice appears twice),
+    // in the order the references were made.
+    std::vector<ReferenceMaker*> Dependents() const;
+    // Whether `m` holds at least one reference on this target.
+    bool IsDependent(const ReferenceMaker* m) const;
 
     // Detaches this target from everything (dependents are told REFMSG_TARGET_DELETED and
     // their references cleared), drops its own references and deletes it.
@@ -119,7 +142,8 @@ protected:
 
 private:
     friend class ReferenceMachinery;
-    std::vector<ReferenceMaker*> dependents_;
+    refbook::DependentList dependents_;
+    std::unordered_map<const ReferenceMaker*, int> referencesFrom_;  // entries per maker
 };
 
 // Clone bookkeeping: every target is cloned at most once per clone operation.

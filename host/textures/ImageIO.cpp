@@ -8,8 +8,6 @@
 #include <ImfRgbaFile.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -23,12 +21,11 @@
 #include <memory>
 #include <vector>
 
+#include "AtomicFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// Permissions of a written file (the temporary file starts private).
-constexpr mode_t kOutputFileMode = 0644;
 
 bool fail(std::string& error, const std::string& path, const std::string& what) {
     error = path + ": " + what;
@@ -230,68 +227,6 @@ bool readExr(const std::string& path, Image& image, std::string& error) {
 
 // --- writing ---
 
-// A temporary file beside the destination, removed again unless committed by rename.
-class TempFile {
-public:
-    explicit TempFile(const std::string& destination) {
-        const fs::path dest(destination);
-        const fs::path dir = dest.has_parent_path() ? dest.parent_path() : fs::path(".");
-        name_ = (dir / ("." + dest.filename().string() + ".tmp-XXXXXX")).string();
-        fd_ = ::mkstemp(name_.data());
-        if (fd_ < 0) {
-            openError_ = std::strerror(errno);
-            name_.clear();
-        } else {
-            ::fchmod(fd_, kOutputFileMode);
-        }
-    }
-    ~TempFile() {
-        closeFd();
-        if (!name_.empty()) ::unlink(name_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool ok() const { return !name_.empty(); }
-    const std::string& openError() const { return openError_; }
-    const std::string& name() const { return name_; }
-
-    bool writeAll(const std::vector<unsigned char>& bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    // Flushes and closes; false with errno set when the data may not have reached the disk.
-    bool closeFd() {
-        if (fd_ < 0) return true;
-        const bool synced = ::fsync(fd_) == 0;
-        const int syncErrno = errno;
-        const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
-        if (!synced) errno = syncErrno;
-        return synced && closed;
-    }
-    // Moves the finished file into place; returns the system's reason on failure.
-    bool commit(const std::string& destination, std::string& reason) {
-        if (!closeFd() || std::rename(name_.c_str(), destination.c_str()) != 0) {
-            reason = std::strerror(errno);
-            return false;
-        }
-        name_.clear();
-        return true;
-    }
-
-private:
-    std::string name_;
-    std::string openError_;
-    int fd_ = -1;
-};
-
 void appendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<unsigned char>*>(context);
     const auto* p = static_cast<const unsigned char*>(data);
@@ -331,7 +266,27 @@ bool encodeHdr(const Image& image, std::vector<unsigned char>& bytes) {
            0;
 }
 
-bool writeExrFile(const std::string& name, const Image& image, std::string& reason) {
+// OpenEXR's output as a growing buffer: the encoder seeks back to fill in its offset table.
+class MemoryOStream : public Imf::OStream {
+public:
+    explicit MemoryOStream(std::vector<unsigned char>& bytes)
+        : Imf::OStream("memory"), bytes_(bytes) {}
+
+    void write(const char c[], int n) override {
+        const std::size_t end = at_ + static_cast<std::size_t>(n);
+        if (end > bytes_.size()) bytes_.resize(end);
+        std::memcpy(bytes_.data() + at_, c, static_cast<std::size_t>(n));
+        at_ = end;
+    }
+    std::uint64_t tellp() override { return at_; }
+    void seekp(std::uint64_t pos) override { at_ = static_cast<std::size_t>(pos); }
+
+private:
+    std::vector<unsigned char>& bytes_;
+    std::size_t at_ = 0;
+};
+
+bool encodeExr(const Image& image, std::vector<unsigned char>& bytes, std::string& reason) {
     try {
         Imf::Header header(image.width, image.height);
         header.compression() = Imf::ZIP_COMPRESSION;
@@ -345,7 +300,8 @@ bool writeExrFile(const std::string& name, const Image& image, std::string& reas
                            const_cast<char*>(reinterpret_cast<const char*>(&image.rgba[c])),
                            4 * sizeof(float), 4 * sizeof(float) * image.width));
         }
-        Imf::OutputFile file(name.c_str(), header);
+        MemoryOStream out(bytes);
+        Imf::OutputFile file(out, header);
         file.setFrameBuffer(frame);
         file.writePixels(image.height);
         return true;
@@ -384,26 +340,15 @@ bool writeImage(const std::string& path, const Image& image, std::string& error)
         return fail(error, path, "image holds the wrong number of pixel values");
     }
 
-    TempFile temp(path);
-    if (!temp.ok())
-        return fail(error, path, "cannot create output file (" + temp.openError() + ")");
+    std::vector<unsigned char> bytes;
     if (ext == ".exr") {
-        temp.closeFd();
         std::string reason;
-        if (!writeExrFile(temp.name(), image, reason)) {
+        if (!encodeExr(image, bytes, reason))
             return fail(error, path, "cannot write OpenEXR image (" + reason + ")");
-        }
     } else {
-        std::vector<unsigned char> bytes;
         const bool encoded = ext == ".png" ? encodePng(image, bytes) : encodeHdr(image, bytes);
         if (!encoded) return fail(error, path, "cannot encode image");
-        if (!temp.writeAll(bytes)) {
-            return fail(error, path,
-                        std::string("cannot write file (") + std::strerror(errno) + ")");
-        }
     }
-    std::string reason;
-    if (!temp.commit(path, reason))
-        return fail(error, path, "cannot replace file (" + reason + ")");
-    return true;
+    // The replacing write names the file and the reason itself.
+    return writeFileReplacing(path, bytes, error);
 }

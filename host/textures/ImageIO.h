@@ -32,7 +32,7 @@ constexpr const char* kWritableImageExtensions = ".png, .hdr or .exr";
 // kWritableImageExtensions, in any case.
 bool isWritableImageName(const std::string& path);
 
-// Writes `image` to `path` (.png, .hdr or .exr, any case). The pixels go to a temporary file
-// in the same folder that is renamed over `path` only once complete, so a failure never
-// leaves a partial file. On failure returns false and sets `error` as readImage does.
+// Writes `image` to `path` (.png, .hdr or .exr, any case) through writeFileReplacing
+// (AtomicFile.h), so a failure never leaves a partial file. On failure returns false and sets
+// `error` as readImage does.
 bool writeImage(const std::string& path, const Image& image, std::string& error);

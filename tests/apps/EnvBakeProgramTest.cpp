@@ -65,12 +65,12 @@ TEST(EnvBakeProgram, RefusesABadCommandLineAndWritesNothing) {
         const char* named;
     };
     const Case cases[] = {
-        {{"{in}"}, 2, "usage"},
-        {{"{in}", "{out}", "2"}, 2, "usage"},
-        {{"{in}", "{out}", "0", "1"}, 2, "width and height"},
-        {{"{in}", "{out}", "2", "x"}, 2, "width and height"},
-        {{"{in}", "{out}", "2", "1.5"}, 2, "width and height"},
-        {{"{in}", "{out}", "2", "99999"}, 2, "width and height"},
+        {{"{in}"}, 1, "usage"},
+        {{"{in}", "{out}", "2"}, 1, "usage"},
+        {{"{in}", "{out}", "0", "1"}, 1, "width and height"},
+        {{"{in}", "{out}", "2", "x"}, 1, "width and height"},
+        {{"{in}", "{out}", "2", "1.5"}, 1, "width and height"},
+        {{"{in}", "{out}", "2", "99999"}, 1, "width and height"},
         {{"{in}", "{out}", "4", "1"}, 1, "smaller than the 4 x 1 asked for"},
         {{"{dir}/missing.exr", "{out}", "2", "1"}, 1, "{dir}/missing.exr"},
         {{"{in}", "{dir}/out.jpg", "2", "1"}, 1, "{dir}/out.jpg"},

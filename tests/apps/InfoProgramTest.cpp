@@ -74,7 +74,7 @@ TEST(InfoProgram, ABadModuleIsRefusedWithItsPath) {
 TEST(InfoProgram, AnUnknownHostVersionIsRefused) {
     const apptest::RunResult r =
         apptest::runProgram(TAVRO_INFO_PROGRAM, {"--host-version", "2016"});
-    EXPECT_GT(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("--host-version"), std::string::npos) << r.err;
 }
 

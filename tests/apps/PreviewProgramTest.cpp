@@ -177,7 +177,7 @@ TEST(PreviewProgram, RefusesABadCommandLineNamingItAndWritesNothing) {
         const std::string named = expand(c.named, in, out);
         SCOPED_TRACE(args.back());
         const RunResult r = preview(args, out.file("out.png"));
-        EXPECT_GT(r.exitCode, 0) << describe(r);
+        EXPECT_EQ(r.exitCode, 1) << describe(r);
         EXPECT_NE(r.err.find(named), std::string::npos) << describe(r);
         EXPECT_EQ(out.entries(), std::vector<std::string>{});
     }
@@ -194,7 +194,7 @@ TEST(PreviewProgram, AFailedRunLeavesTheExistingImageAsItWas) {
         SCOPED_TRACE(args.back());
         apptest::writeFile(out, before);
         const RunResult r = preview(args, out);
-        EXPECT_GT(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(apptest::readFile(out), before);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"preview.png"});
     }
@@ -246,7 +246,7 @@ TEST(PreviewProgram, RefusesAMaterialTheSceneDoesNotHold) {
     for (const char* material : {"2", "-1", "Material 3", ""}) {
         SCOPED_TRACE(material);
         const RunResult r = preview({"--scene", file, "--material", material}, dir.file("out.png"));
-        EXPECT_GT(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(std::string("--material ") + material), std::string::npos)
             << describe(r);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.tvs"});

@@ -1,6 +1,7 @@
 // tavro-scene run as a user runs it: scenes made, edited, dumped and upgraded through files,
 // and damaged files and bad edits refused without touching the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -183,7 +184,7 @@ TEST(SceneProgram, RefusedCommandsNameTheirArgumentAndLeaveTheFileAsItWas) {
         for (const std::string& a : c.args) args.push_back(expand(a));
         SCOPED_TRACE(args.back());
         const RunResult r = scene(args);
-        EXPECT_GT(r.exitCode, 0) << describe(r);
+        EXPECT_EQ(r.exitCode, 1) << describe(r);
         EXPECT_NE(r.err.find(expand(c.named)), std::string::npos) << describe(r);
         EXPECT_EQ(apptest::readFile(file), before);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.tvs"});
@@ -200,10 +201,76 @@ TEST(SceneProgram, ACreateThatFailsWritesNoFile) {
              {"create", dir.file("no-such-folder/lib.tvs")}}) {
         SCOPED_TRACE(args.back());
         const RunResult r = scene(args);
-        EXPECT_GT(r.exitCode, 0) << describe(r);
+        EXPECT_EQ(r.exitCode, 1) << describe(r);
         EXPECT_NE(r.err, "");
         EXPECT_EQ(dir.entries(), std::vector<std::string>{});
     }
+}
+
+TEST(SceneProgram, CreateReplacesAnExistingFileOnlyWhenForced) {
+    ScratchDir dir;
+    const std::string file = dir.file("lib.tvs");
+    ASSERT_EQ(scene({"create", file}).exitCode, 0);
+    const std::string before = apptest::readFile(file);
+    const RunResult refused = scene({"create", file, "-n", "3"});
+    EXPECT_EQ(refused.exitCode, 1) << describe(refused);
+    EXPECT_NE(refused.err.find(file + ": already exists; give --force"), std::string::npos)
+        << describe(refused);
+    EXPECT_EQ(apptest::readFile(file), before);
+
+    const RunResult forced = scene({"create", file, "-n", "3", "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << describe(forced);
+    EXPECT_NE(apptest::readFile(file), before);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.tvs"});
+}
+
+// Saves write the file a symbolic link names and keep the link; a read-only file is refused.
+TEST(SceneProgram, EditsFollowLinksAndRefuseReadOnlyFiles) {
+    ScratchDir dir;
+    const std::string file = dir.file("lib.tvs");
+    const std::string link = dir.file("link.tvs");
+    ASSERT_EQ(scene({"create", file, "-n", "2"}).exitCode, 0);
+    fs::create_symlink("lib.tvs", link);
+    const std::string before = apptest::readFile(file);
+    const RunResult set = scene({"set", link, "0", "mtl_reflect_ior=2"});
+    ASSERT_EQ(set.exitCode, 0) << describe(set);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(apptest::readFile(file), before);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"lib.tvs", "link.tvs"}));
+
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    const std::string readOnly = apptest::readFile(file);
+    for (const std::string& target : {file, link}) {
+        const RunResult r = scene({"set", target, "0", "mtl_reflect_ior=3"});
+        EXPECT_EQ(r.exitCode, 1) << describe(r);
+        EXPECT_NE(r.err.find(target + ": not saved: the file is read-only"), std::string::npos)
+            << describe(r);
+        EXPECT_EQ(apptest::readFile(file), readOnly);
+    }
+}
+
+// Scene files are read only when they are files: a FIFO would otherwise block the program and
+// a folder would be taken for an enormous file.
+TEST(SceneProgram, PathsThatAreNoFilesAreRefusedAtOnce) {
+    ScratchDir dir;
+    const std::string fifo = dir.file("pipe.tvs");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {{fifo, "is a FIFO"}, {dir.path().string(), "is a folder"}};
+    for (const auto& c : cases) {
+        for (const char* command : {"list", "dump"}) {
+            SCOPED_TRACE(c.path + " " + command);
+            const RunResult r = scene({command, c.path});
+            EXPECT_EQ(r.exitCode, 1) << describe(r);
+            EXPECT_NE(r.err.find(c.path + ": " + c.why), std::string::npos) << describe(r);
+        }
+    }
+    const RunResult r =
+        apptest::runProgram(TAVRO_PREVIEW_PROGRAM, {"--scene", fifo, "-o", dir.file("out.png")});
+    EXPECT_EQ(r.exitCode, 1) << describe(r);
+    EXPECT_NE(r.err.find("is a FIFO"), std::string::npos) << describe(r);
 }
 
 class SceneUpgrade : public ::testing::TestWithParam<const char*> {};

@@ -84,6 +84,33 @@ TEST_F(References, SameTargetInTwoSlotsCountsTwice) {
     maker->DeleteMe();
 }
 
+// Dependents are listed, and told of changes, in the order the references still held were
+// made, whichever of a maker's references to the target is dropped.
+TEST_F(References, DependentsKeepTheOrderTheirReferencesWereMade) {
+    auto* m1 = new Node;
+    auto* m2 = new Node;
+    auto* shared = new Node;
+    const struct {
+        int dropped;  // m1's slot let go of
+        std::vector<ReferenceMaker*> left;
+    } cases[] = {{0, {m2, m1}}, {1, {m1, m2}}};
+    for (const auto& c : cases) {
+        m1->ReplaceReference(0, shared, FALSE);
+        m2->ReplaceReference(0, shared, FALSE);
+        m1->ReplaceReference(1, shared, FALSE);
+        m1->ReplaceReference(c.dropped, nullptr, FALSE);
+        EXPECT_EQ(shared->Dependents(), c.left) << "slot " << c.dropped;
+        EXPECT_TRUE(shared->IsDependent(m1));
+        m1->ReplaceReference(1 - c.dropped, nullptr, FALSE);
+        EXPECT_FALSE(shared->IsDependent(m1));
+        m2->ReplaceReference(0, nullptr, FALSE);
+        EXPECT_TRUE(shared->Dependents().empty());
+    }
+    shared->DeleteMe();
+    m1->DeleteMe();
+    m2->DeleteMe();
+}
+
 TEST_F(References, DeletingATargetClearsEveryMakersSlot) {
     auto* m1 = new Node;
     auto* m2 = new Node;
