@@ -1,0 +1,212 @@
+#include "ImageExr.h"
+
+#include <Iex.h>
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfInputFile.h>
+#include <ImfRgbaFile.h>
+#include <ImfTileDescription.h>
+#include <ImfVersion.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> kMagic{0x76, 0x2f, 0x31, 0x01};
+// Bytes before the header: the magic number and the version field.
+constexpr std::size_t kPreambleBytes = 8;
+// Every chunk has an 8-byte entry in the offset table.
+constexpr std::uint64_t kOffsetEntryBytes = 8;
+// The library's compressions expand at most as much as deflate does (1032-fold; zlib's
+// technical notes), counting the blocks of rows or tiles the library decodes at once: a
+// larger claim cannot be stored in the file.
+constexpr std::uint64_t kMaxExpansion = 1032;
+// Largest tile side: the library keeps a whole tile's uncompressed bytes per thread, and
+// tiles are usually 32 to 256 pixels wide.
+constexpr int kMaxTileSide = 4096;
+
+// The file as the library's input stream.
+class MemoryStream : public Imf::IStream {
+public:
+    MemoryStream(std::span<const std::uint8_t> bytes, const std::string& name)
+        : Imf::IStream(name.c_str()), bytes_(bytes) {}
+    bool read(char c[], int n) override {
+        if (n < 0 || at_ > bytes_.size() || bytes_.size() - at_ < static_cast<std::size_t>(n)) {
+            throw Iex::InputExc("file ends early at byte " + std::to_string(at_));
+        }
+        std::memcpy(c, bytes_.data() + at_, static_cast<std::size_t>(n));
+        at_ += static_cast<std::size_t>(n);
+        return at_ < bytes_.size();
+    }
+    std::uint64_t tellg() override { return at_; }
+    void seekg(std::uint64_t pos) override { at_ = pos; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::uint64_t at_ = 0;
+};
+
+// Rows the library decodes together for each compression (its line buffer height).
+int rowsPerChunk(Imf::Compression c) {
+    switch (c) {
+        case Imf::ZIP_COMPRESSION:
+        case Imf::PXR24_COMPRESSION:
+            return 16;
+        case Imf::PIZ_COMPRESSION:
+        case Imf::B44_COMPRESSION:
+        case Imf::B44A_COMPRESSION:
+        case Imf::DWAA_COMPRESSION:
+            return 32;
+        case Imf::DWAB_COMPRESSION:
+            return 256;
+        default:
+            return 1;
+    }
+}
+
+std::uint64_t roundUp(std::uint64_t v, std::uint64_t step) {
+    return (v + step - 1) / step * step;
+}
+
+// Checks the header against the caps and the file's size before the library opens the file
+// and allocates its offset table and buffers.
+bool checkHeader(const ImageInput& in, std::int64_t& w, std::int64_t& h, std::string& error) {
+    MemoryStream stream(in.bytes, in.path);
+    Imf::Header header;
+    char preamble[kPreambleBytes];
+    stream.read(preamble, static_cast<int>(kPreambleBytes));
+    std::int32_t version = 0;
+    std::memcpy(&version, preamble + 4, sizeof version);  // little-endian, as is the host
+    if (Imf::isMultiPart(version) || Imf::isNonImage(version)) {
+        return imageFailAt(error, in.path, 4,
+                           "OpenEXR multi-part and deep images are not supported");
+    }
+    header.readFrom(stream, version);
+    const Imath::Box2i dw = header.dataWindow();
+    w = std::int64_t{dw.max.x} - dw.min.x + 1;
+    h = std::int64_t{dw.max.y} - dw.min.y + 1;
+    if (!checkImageSize(w, h, in.path, error)) return false;
+
+    std::uint64_t pixelBytes = 0;
+    for (auto c = header.channels().begin(); c != header.channels().end(); ++c) {
+        pixelBytes += c.channel().type == Imf::HALF ? 2 : 4;
+    }
+    const auto dataAt = static_cast<std::uint64_t>(stream.tellg());
+    std::uint64_t chunks = 0, rows = 0, cols = static_cast<std::uint64_t>(w);
+    if (header.hasTileDescription()) {
+        const Imf::TileDescription& t = header.tileDescription();
+        if (t.xSize < 1 || t.ySize < 1 || t.xSize > kMaxTileSide || t.ySize > kMaxTileSide) {
+            return imageFail(error, in.path,
+                             "OpenEXR tile size " + std::to_string(t.xSize) + " x " +
+                                 std::to_string(t.ySize) + " outside 1 to " +
+                                 std::to_string(kMaxTileSide));
+        }
+        cols = roundUp(static_cast<std::uint64_t>(w), t.xSize);
+        rows = roundUp(static_cast<std::uint64_t>(h), t.ySize);
+        chunks = cols / t.xSize * (rows / t.ySize);
+    } else {
+        const int perChunk = rowsPerChunk(header.compression());
+        rows = roundUp(static_cast<std::uint64_t>(h), static_cast<std::uint64_t>(perChunk));
+        chunks = rows / static_cast<std::uint64_t>(perChunk);
+    }
+    const std::uint64_t rawBytes = cols * rows * pixelBytes;
+    const std::uint64_t least =
+        std::max(chunks * kOffsetEntryBytes, (rawBytes + kMaxExpansion - 1) / kMaxExpansion);
+    return checkImageFits(in, dataAt, least, w, h, "OpenEXR", error);
+}
+
+// The library addresses pixels by data-window coordinates: the base it wants lies before the
+// first pixel by the window's offset. Integer arithmetic forms it, so that a window far from
+// the origin never makes an out-of-bounds pointer in this code.
+template <typename T>
+T* shiftedBase(T* first, const Imath::Box2i& dw, std::int64_t width,
+               std::size_t pixelBytes = sizeof(T)) {
+    const auto offset =
+        static_cast<std::uintptr_t>((static_cast<std::int64_t>(dw.min.y) * width + dw.min.x) *
+                                    static_cast<std::int64_t>(pixelBytes));
+    return reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(first) - offset);
+}
+
+// Luminance-chroma images need the library's conversion to RGB, which yields half floats.
+Image readLuminanceChroma(const ImageInput& in, std::int64_t w, std::int64_t h) {
+    MemoryStream stream(in.bytes, in.path);
+    Imf::RgbaInputFile file(stream);
+    const Imath::Box2i dw = file.dataWindow();
+    std::vector<Imf::Rgba> px(static_cast<std::size_t>(w * h));
+    file.setFrameBuffer(shiftedBase(px.data(), dw, w), 1, static_cast<std::size_t>(w));
+    file.readPixels(dw.min.y, dw.max.y);
+    Image decoded(static_cast<int>(w), static_cast<int>(h));
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        decoded.rgba[4 * i + 0] = px[i].r;
+        decoded.rgba[4 * i + 1] = px[i].g;
+        decoded.rgba[4 * i + 2] = px[i].b;
+        decoded.rgba[4 * i + 3] = px[i].a;
+    }
+    return decoded;
+}
+
+// Colour from R, G and B, or grey from Y alone, at full float precision.
+Image readChannels(Imf::InputFile& file, std::int64_t w, std::int64_t h) {
+    const Imath::Box2i dw = file.header().dataWindow();
+    const Imf::ChannelList& channels = file.header().channels();
+    const bool grey = !channels.findChannel("R") && !channels.findChannel("G") &&
+                      !channels.findChannel("B") && channels.findChannel("Y");
+    static constexpr const char* kNames[4] = {"R", "G", "B", "A"};
+    Image decoded(static_cast<int>(w), static_cast<int>(h));
+    const std::size_t xStride = 4 * sizeof(float);
+    const std::size_t yStride = xStride * static_cast<std::size_t>(w);
+    Imf::FrameBuffer frame;
+    for (int c = 0; c < 4; ++c) {
+        if (grey && (c == 1 || c == 2)) continue;  // copied from Y below
+        const char* name = (grey && c == 0) ? "Y" : kNames[c];
+        char* base = reinterpret_cast<char*>(shiftedBase(&decoded.rgba[c], dw, w, xStride));
+        frame.insert(name,
+                     Imf::Slice(Imf::FLOAT, base, xStride, yStride, 1, 1, c == 3 ? 1.0 : 0.0));
+    }
+    file.setFrameBuffer(frame);
+    file.readPixels(dw.min.y, dw.max.y);
+    if (grey) {
+        for (std::size_t i = 0; i < decoded.rgba.size(); i += 4) {
+            decoded.rgba[i + 1] = decoded.rgba[i + 2] = decoded.rgba[i];
+        }
+    }
+    return decoded;
+}
+
+}  // namespace
+
+bool isExr(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= kMagic.size() && std::equal(kMagic.begin(), kMagic.end(), bytes.begin());
+}
+
+bool readExr(const ImageInput& in, Image& image, std::string& error) {
+    static const bool limited = [] {
+        // The library's own check of every header it reads, behind the one above.
+        Imf::Header::setMaxImageSize(kMaxImageSide, kMaxImageSide);
+        Imf::Header::setMaxTileSize(kMaxTileSide, kMaxTileSide);
+        return true;
+    }();
+    (void)limited;
+    try {
+        std::int64_t w = 0, h = 0;
+        if (!checkHeader(in, w, h, error)) return false;
+        MemoryStream stream(in.bytes, in.path);
+        Imf::InputFile file(stream);
+        const Imf::ChannelList& channels = file.header().channels();
+        if (channels.findChannel("RY") || channels.findChannel("BY")) {
+            image = readLuminanceChroma(in, w, h);
+        } else {
+            image = readChannels(file, w, h);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        return imageFail(error, in.path,
+                         std::string("cannot read OpenEXR image (") + e.what() + ")");
+    }
+}
