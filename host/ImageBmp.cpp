@@ -82,8 +82,10 @@ bool readBmp(const ImageInput& in, Image& image, std::string& error) {
     if (b.size() < kFileHeaderBytes + headerBytes) return fail(b.size(), "header ends early");
     const std::uint8_t* p = &b[kFileHeaderBytes];
     const bool core = headerBytes == kCoreHeaderBytes;
-    std::int64_t w = core ? le16(p + 4) : static_cast<std::int32_t>(le32(p + 4));
-    std::int64_t h = core ? le16(p + 6) : static_cast<std::int32_t>(le32(p + 8));
+    const std::int64_t w =
+        core ? std::int64_t{le16(p + 4)} : std::int64_t{static_cast<std::int32_t>(le32(p + 4))};
+    std::int64_t h =
+        core ? std::int64_t{le16(p + 6)} : std::int64_t{static_cast<std::int32_t>(le32(p + 8))};
     const int bpp = static_cast<int>(core ? le16(p + 10) : le16(p + 14));
     const std::uint32_t compression = core ? kRgb : le32(p + 16);
     const bool topDown = h < 0;
