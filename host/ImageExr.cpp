@@ -52,6 +52,96 @@ private:
     std::uint64_t at_ = 0;
 };
 
+// Longest attribute name or type name the library reads.
+constexpr std::size_t kMaxNameBytes = 255;
+// Bytes of one channel in a channel list after its name: type, linear flag, three reserved
+// bytes and the two sampling rates.
+constexpr std::size_t kChannelBytes = 16;
+// Bytes before a preview image's pixels: its width and height.
+constexpr std::size_t kPreviewHeaderBytes = 8;
+
+// Bytes the library reads for a value of a fixed-size type, whatever size the file states;
+// 0 for types it reads by the stated size.
+std::size_t fixedValueBytes(const std::string& type) {
+    static const std::pair<const char*, std::size_t> kFixed[] = {
+        {"box2i", 16},      {"box2f", 16},   {"chromaticities", 32},
+        {"compression", 1}, {"double", 8},   {"envmap", 1},
+        {"float", 4},       {"int", 4},      {"keycode", 28},
+        {"lineOrder", 1},   {"m33f", 36},    {"m33d", 72},
+        {"m44f", 64},       {"m44d", 128},   {"rational", 8},
+        {"tiledesc", 9},    {"timecode", 8}, {"v2i", 8},
+        {"v2f", 8},         {"v2d", 16},     {"v3i", 12},
+        {"v3f", 12},        {"v3d", 24},     {"deepImageState", 1},
+    };
+    for (const auto& [name, bytes] : kFixed)
+        if (type == name) return bytes;
+    return 0;
+}
+
+// An attribute name as shown in a message: at most 40 bytes, anything unprintable as '?'.
+std::string shownName(const std::string& name) {
+    constexpr std::size_t kShownBytes = 40;
+    std::string out = name.substr(0, kShownBytes);
+    for (char& c : out)
+        if (c < 0x20 || c > 0x7e) c = '?';
+    return out;
+}
+
+// Walks the header's attributes as the library reads them (name, type name, 32-bit size,
+// value; an empty name ends them) and refuses one that runs past the end of the file: the
+// library allocates a value's stated size, or a preview's stated pixels, before reading them.
+bool checkAttributes(const ImageInput& in, std::string& error) {
+    const auto& b = in.bytes;
+    if (b.size() < kPreambleBytes) {
+        return imageFailAt(error, in.path, b.size(), "OpenEXR version field ends early");
+    }
+    std::size_t at = kPreambleBytes;
+    auto name = [&](std::string& out) {
+        const std::size_t limit = std::min(b.size(), at + kMaxNameBytes + 1);
+        const auto* end = std::find(b.data() + at, b.data() + limit, std::uint8_t{0});
+        if (end == b.data() + limit) return false;
+        out.assign(reinterpret_cast<const char*>(b.data() + at),
+                   static_cast<std::size_t>(end - (b.data() + at)));
+        at += out.size() + 1;
+        return true;
+    };
+    for (;;) {
+        const std::size_t attributeAt = at;
+        std::string attribute, type;
+        if (!name(attribute)) {
+            return imageFailAt(error, in.path, attributeAt,
+                               "OpenEXR header ends early or has an over-long name");
+        }
+        if (attribute.empty()) return true;
+        auto pastEnd = [&](std::uint64_t bytes) {
+            return imageFailAt(error, in.path, attributeAt,
+                               "OpenEXR attribute \"" + shownName(attribute) + "\" of " +
+                                   std::to_string(bytes) + " bytes runs past the end of the file");
+        };
+        if (!name(type) || b.size() - at < 4) return pastEnd(4);
+        const auto size = static_cast<std::int32_t>(le32(&b[at]));
+        at += 4;
+        if (size < 0) return pastEnd(static_cast<std::uint32_t>(size));
+        if (type == "chlist") {
+            std::string channel;
+            while (name(channel) && !channel.empty()) {
+                if (b.size() - at < kChannelBytes) return pastEnd(at + kChannelBytes);
+                at += kChannelBytes;
+            }
+            if (!channel.empty() || at > b.size()) return pastEnd(at);
+            continue;
+        }
+        std::uint64_t bytes = fixedValueBytes(type);
+        if (type == "preview" && b.size() - at >= kPreviewHeaderBytes) {
+            bytes = kPreviewHeaderBytes + 4ull * le32(&b[at]) * le32(&b[at + 4]);
+        } else if (bytes == 0) {
+            bytes = static_cast<std::uint64_t>(size);
+        }
+        if (bytes > b.size() - at) return pastEnd(bytes);
+        at += static_cast<std::size_t>(bytes);
+    }
+}
+
 // Rows the library decodes together for each compression (its line buffer height).
 int rowsPerChunk(Imf::Compression c) {
     switch (c) {
@@ -77,6 +167,7 @@ std::uint64_t roundUp(std::uint64_t v, std::uint64_t step) {
 // Checks the header against the caps and the file's size before the library opens the file
 // and allocates its offset table and buffers.
 bool checkHeader(const ImageInput& in, std::int64_t& w, std::int64_t& h, std::string& error) {
+    if (!checkAttributes(in, error)) return false;
     MemoryStream stream(in.bytes, in.path);
     Imf::Header header;
     char preamble[kPreambleBytes];

@@ -219,6 +219,9 @@ TEST(ImageIO, HostileFilesAreRefusedSayingWhatWasWrong) {
         {"bad-truncated-png.png", "cannot decode image (PNG: file ends early)"},
         {"bad-gif.gif", "GIF images are not supported"},
         {"bad-pic.pic", "Softimage PIC images are not supported"},
+        // Found by fuzzing: OpenEXR allocates an attribute's stated size before reading it.
+        {"bad-exr-attribute-size.exr", "byte 67: OpenEXR attribute \"?\" of 1936286720 bytes"},
+        {"bad-exr-opaque-attribute.exr", "of 1212747008 bytes runs past the end of the file"},
     };
     for (const auto& c : cases) {
         Image img(1, 1);
