@@ -26,8 +26,9 @@ void decode(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
         if (!readImageBytes("bench", bytes, image, error)) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(image.rgba.data());
     }
-    state.counters["Mpixel/s"] = benchmark::Counter(
-        static_cast<double>(image.width) * image.height * 1e-6, benchmark::Counter::kIsRate);
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(static_cast<double>(image.width) * image.height * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_ReadShippedRadiance(benchmark::State& state) {
