@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    libopenexr-dev libstb-dev libcli11-dev
+    libopenexr-dev libpng-dev libjpeg62-turbo-dev libcli11-dev
     qt6-base-dev
     clang-14 libclang-rt-14-dev clang-format
     nodejs

@@ -1,17 +1,20 @@
 // Image files. Reading takes PNG, JPEG, TGA, BMP, Radiance HDR and OpenEXR into linear float
-// RGBA (8- and 16-bit formats are decoded from sRGB; alpha stays as stored). Writing gives
-// PNG (8-bit sRGB, for display), Radiance HDR and OpenEXR (both linear float), chosen by
-// the file's extension. Files are untrusted: sizes are checked against the caps of Image.h
-// before any pixel storage is allocated.
+// RGBA (8- and 16-bit formats are decoded from sRGB; alpha stays as stored), told apart by
+// their content, not their name; PNM, PSD, GIF, PIC, TIFF and WebP are refused by name.
+// Writing gives PNG (8-bit sRGB, for display), Radiance HDR and OpenEXR (both linear float),
+// chosen by the file's extension. Files are untrusted: a declared size is checked against
+// the caps of Image.h and against what the file's bytes can hold before any pixel storage
+// is allocated, and a cut-short or damaged file is refused, never shown partly black.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "Image.h"
 
 // Largest file read into memory for decoding: more than any compressed image within the
-// pixel cap needs, and below the decoder's int length limit.
+// pixel cap needs, and within the int lengths the OpenEXR stream interface takes.
 constexpr std::uintmax_t kMaxImageFileBytes = std::uintmax_t{1} << 30;
 
 // What the stored values of 8- and 16-bit files mean.
@@ -24,6 +27,11 @@ enum class ImageValues {
 // `error` to "<path>: <what was wrong>".
 bool readImage(const std::string& path, Image& image, std::string& error,
                ImageValues values = ImageValues::Color);
+
+// Decodes an image file already in memory, as readImage does once it has read the file;
+// `path` only names it in messages.
+bool readImageBytes(const std::string& path, std::span<const std::uint8_t> bytes, Image& image,
+                    std::string& error, ImageValues values = ImageValues::Color);
 
 // The extensions writeImage writes, as messages list them.
 constexpr const char* kWritableImageExtensions = ".png, .hdr or .exr";

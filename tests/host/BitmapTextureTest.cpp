@@ -117,7 +117,7 @@ TEST(BitmapTexture, MissingImageIsReportedOnceAndShowsAChecker) {
 
     ASSERT_EQ(warnings.messages.size(), 1u);
     EXPECT_NE(warnings.messages[0].find(missing), std::string::npos) << warnings.messages[0];
-    EXPECT_NE(warnings.messages[0].find("file not found"), std::string::npos)
+    EXPECT_NE(warnings.messages[0].find("No such file or directory"), std::string::npos)
         << warnings.messages[0];
     EXPECT_TRUE(tex->ShowsFallback());
     for (const AColor& c : seen) EXPECT_EQ(c, AColor(1, 0, 1, 1));  // magenta corner cell

@@ -110,23 +110,29 @@ TEST(ImageIO, ExrRoundTripIsExactFloat) {
 
 TEST(ImageIO, RadianceRoundTripKeepsHighValues) {
     ScratchDir dir;
-    Image img(6, 4);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 6; ++x) img.set(x, y, {100.0f * x + 0.5f, 0.25f + y, 3.0f, 1.0f});
-    }
-    std::string error;
-    ASSERT_TRUE(writeImage(dir.file("env.hdr"), img, error)) << error;
-    Image back;
-    ASSERT_TRUE(readImage(dir.file("env.hdr"), back, error)) << error;
-    // Shared-exponent storage keeps about 8 bits of the largest component.
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 6; ++x) {
-            const AColor want = img.at(x, y), got = back.at(x, y);
-            const float tolerance = std::max({want.r, want.g, want.b}) / 128.0f;
-            EXPECT_NEAR(got.r, want.r, tolerance);
-            EXPECT_NEAR(got.g, want.g, tolerance);
-            EXPECT_NEAR(got.b, want.b, tolerance);
-            EXPECT_EQ(got.a, 1.0f);
+    // Narrower than 8 pixels scanlines are stored flat; wider ones as runs and literals.
+    for (const int width : {6, 300}) {
+        Image img(width, 4);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < width; ++x)
+                img.set(x, y, {100.0f * (x % 7) + 0.5f, 0.25f + y, x < width / 2 ? 3.0f : x, 1.0f});
+        }
+        std::string error;
+        ASSERT_TRUE(writeImage(dir.file("env.hdr"), img, error)) << error;
+        Image back;
+        ASSERT_TRUE(readImage(dir.file("env.hdr"), back, error)) << error;
+        ASSERT_EQ(back.width, width);
+        ASSERT_EQ(back.height, 4);
+        // Shared-exponent storage keeps about 8 bits of the largest component.
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const AColor want = img.at(x, y), got = back.at(x, y);
+                const float tolerance = std::max({want.r, want.g, want.b}) / 128.0f;
+                EXPECT_NEAR(got.r, want.r, tolerance);
+                EXPECT_NEAR(got.g, want.g, tolerance);
+                EXPECT_NEAR(got.b, want.b, tolerance);
+                EXPECT_EQ(got.a, 1.0f);
+            }
         }
     }
 }
@@ -160,8 +166,8 @@ TEST(ImageIO, HostileFilesAreRejectedNamingTheFile) {
         {"wide.hdr", "image too large (declared 20000 x 100"},
         {"words.png", "not a readable image"},
         {"empty.jpg", "file is empty"},
-        {"absent.png", "file not found"},
-        {"", "not a regular file"},  // the folder itself
+        {"absent.png", "cannot open: No such file or directory"},
+        {"", "is a folder"},  // the folder itself
     };
     for (const auto& c : cases) {
         Image img(1, 1);
@@ -170,6 +176,187 @@ TEST(ImageIO, HostileFilesAreRejectedNamingTheFile) {
         EXPECT_EQ(message.rfind(dir.file(c.name) + ": ", 0), 0u) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         EXPECT_EQ(img.width, 1) << "left untouched: " << c.name;
+    }
+}
+
+std::string corpusFile(const std::string& name) {
+    return TAVRO_SOURCE_DIR "/tests/fuzz/image-corpus/" + name;
+}
+
+// FNV-1a over the bytes of every float value, to compare whole decodes.
+std::uint64_t checksum(const Image& image) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const float f : image.rgba) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int k = 0; k < 4; ++k) {
+            h ^= (bits >> (8 * k)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// The files stb used to accept, loop on or overrun, and what is said about each now. A claim
+// the file cannot hold is refused by its size, before pixel storage is allocated.
+TEST(ImageIO, HostileFilesAreRefusedSayingWhatWasWrong) {
+    const struct {
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {"bad-hdr-cut-in-run.hdr", "byte 253: Radiance scanline ends early"},
+        {"bad-pnm-16bit.ppm", "PNM images are not supported (PNG, JPEG, TGA, BMP"},
+        {"bad-jpeg-huffman-over-256.jpg", "cannot decode image (JPEG: Bogus Huffman table"},
+        {"bad-claim-pnm.ppm", "PNM images are not supported"},
+        {"bad-claim-psd.psd", "Photoshop (PSD) images are not supported"},
+        {"bad-claim-tga.tga", "byte 18: TGA image of 16384 x 2048 needs at least 100663296 bytes"},
+        {"bad-claim-bmp.bmp", "byte 54: BMP image of 16384 x 2048 needs at least 100663296 bytes"},
+        {"bad-claim-hdr.hdr", "byte 52: Radiance image of 16384 x 2048 needs at least"},
+        {"bad-claim-png.png", "byte 33: PNG image of 8192 x 4096 needs at least 130056 bytes"},
+        {"bad-truncated-tga.tga", "byte 18: TGA image of 9 x 5 needs at least 135 bytes"},
+        {"bad-truncated-rle.tga", "TGA pixel data ends early"},
+        {"bad-truncated-bmp.bmp", "byte 54: BMP image of 7 x 5 needs at least 117 bytes"},
+        {"bad-truncated-png.png", "cannot decode image (PNG: file ends early)"},
+        {"bad-gif.gif", "GIF images are not supported"},
+        {"bad-pic.pic", "Softimage PIC images are not supported"},
+        // Found by fuzzing: OpenEXR allocates an attribute's stated size before reading it.
+        {"bad-exr-attribute-size.exr", "byte 67: OpenEXR attribute \"?\" of 1936286720 bytes"},
+        {"bad-exr-opaque-attribute.exr", "of 1212747008 bytes runs past the end of the file"},
+    };
+    for (const auto& c : cases) {
+        Image img(1, 1);
+        std::string error;
+        EXPECT_FALSE(readImage(corpusFile(c.name), img, error)) << c.name;
+        EXPECT_EQ(error.rfind(corpusFile(c.name) + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(img.width, 1) << "left untouched: " << c.name;
+    }
+}
+
+// Decodes of every layout read, as plain values. PNG, TGA, BMP and Radiance values are those
+// stb 2.27 decoded, bit for bit; JPEG differs from stb's own decoder by at most 2/255 (the
+// reference decoder's upsampling and inverse DCT), and OpenEXR is read by the same library.
+TEST(ImageIO, EveryLayoutDecodesToRecordedValues) {
+    const struct {
+        std::string name;
+        int width, height;
+        std::uint64_t sum;
+    } cases[] = {
+        {"bmp-24-bottomup.bmp", 7, 5, 0xd526322886170e6full},
+        {"bmp-32-topdown-masks.bmp", 5, 4, 0x6c25d176902d131aull},
+        {"bmp-4-palette.bmp", 5, 2, 0xe25762b3464f151aull},
+        {"bmp-8-palette.bmp", 9, 3, 0xb1d5af51ccb72eb5ull},
+        {"exr-b44.exr", 8, 8, 0x62304ea8e639c5e8ull},
+        {"exr-dwaa.exr", 16, 16, 0xf775cb2af70bdf75ull},
+        {"exr-luma-chroma.exr", 8, 6, 0x2abe738a236d9496ull},
+        {"exr-none.exr", 9, 7, 0x9d0e012abe77207aull},
+        {"exr-piz.exr", 16, 8, 0xbc9d49d9b6b56ff1ull},
+        {"exr-pxr24.exr", 8, 8, 0xfea313a40290025aull},
+        {"exr-rle.exr", 9, 7, 0x9d0e012abe77207aull},
+        {"exr-tiled-none.exr", 10, 9, 0x106da89da809706bull},
+        {"exr-tiled-zip.exr", 12, 10, 0x1555c7c67f7adff2ull},
+        {"exr-zip.exr", 9, 7, 0x9d0e012abe77207aull},
+        {"exr-zips-grey.exr", 8, 6, 0x50ddbc5bab7ca2ebull},
+        {"hdr-flat.hdr", 5, 4, 0xcbd704ef267ddfddull},
+        {"hdr-rle.hdr", 40, 6, 0xcc1ec0d75d5b1e99ull},
+        {"jpeg-baseline.jpg", 24, 16, 0x805deca1b81b7b98ull},
+        {"jpeg-grey.jpg", 17, 9, 0x3d28efe80d08bd76ull},
+        {"jpeg-progressive.jpg", 24, 16, 0x805deca1b81b7b98ull},
+        {"png-grey2.png", 17, 4, 0x3fa365f299b853eaull},
+        {"png-greyalpha8.png", 6, 6, 0xb8e60c30ac8951acull},
+        {"png-interlaced.png", 15, 11, 0xdcc87e60df10e33bull},
+        {"png-palette-trns.png", 11, 6, 0x0fe5f951f68e454dull},
+        {"png-rgb8.png", 13, 9, 0x46280324d3c6abe1ull},
+        {"png-rgba16.png", 7, 5, 0x0d20e0b6df9973aaull},
+        {"tga-grey.tga", 7, 3, 0xfe01734501574eaeull},
+        {"tga-mapped-rle.tga", 8, 4, 0x2ff7158334f91726ull},
+        {"tga-raw16.tga", 6, 3, 0x5022111f994d192dull},
+        {"tga-raw24.tga", 9, 5, 0x96f09f7b8262c3a4ull},
+        {"tga-rle32.tga", 13, 6, 0xb591a0ae412a5c09ull},
+    };
+    for (const auto& c : cases) {
+        Image img;
+        std::string error;
+        ASSERT_TRUE(readImage(corpusFile(c.name), img, error, ImageValues::Data)) << error;
+        EXPECT_EQ(img.width, c.width) << c.name;
+        EXPECT_EQ(img.height, c.height) << c.name;
+        EXPECT_EQ(checksum(img), c.sum) << c.name;
+    }
+}
+
+// The preview environment decodes as it did under stb 2.27, and half of it is refused where
+// stb looped forever inside the cut run.
+TEST(ImageIO, ShippedEnvironmentReadsAsBeforeAndItsHalfIsRefused) {
+    const std::string shipped = TAVRO_SOURCE_DIR "/resources/env/EnvMatEdit.hdr";
+    Image env;
+    std::string error;
+    ASSERT_TRUE(readImage(shipped, env, error)) << error;
+    EXPECT_EQ(env.width, 1024);
+    EXPECT_EQ(env.height, 512);
+    EXPECT_EQ(checksum(env), 0x526e0eaa05c42535ull);
+
+    ScratchDir dir;
+    std::vector<unsigned char> bytes = readBytes(shipped);
+    bytes.resize(bytes.size() / 2);
+    writeBytes(dir.file("half.hdr"), bytes);
+    EXPECT_FALSE(readImage(dir.file("half.hdr"), env, error));
+    EXPECT_NE(error.find(": byte "), std::string::npos) << error;
+    EXPECT_NE(error.find("Radiance scanline ends early"), std::string::npos) << error;
+}
+
+// Row order, channel order and sample scaling of the uncompressed layouts, pixel by pixel:
+// red top left, green top right, blue bottom left, grey bottom right.
+TEST(ImageIO, StoredRowOrderIsFollowed) {
+    auto tga = [](std::uint8_t descriptor, std::vector<unsigned char> rows) {
+        std::vector<unsigned char> b = {0, 0, 2, 0, 0, 0, 0, 0,  0,
+                                        0, 0, 0, 2, 0, 2, 0, 24, descriptor};
+        b.insert(b.end(), rows.begin(), rows.end());
+        return b;
+    };
+    auto bmp = [](std::int32_t height, std::vector<unsigned char> rows) {
+        std::vector<unsigned char> b = {'B', 'M', 70, 0,  0, 0, 0, 0, 0, 0, 54,
+                                        0,   0,   0,  40, 0, 0, 0, 2, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) b.push_back(static_cast<unsigned char>(height >> (8 * k)));
+        for (unsigned char v : {1, 0, 24, 0}) b.push_back(v);  // planes, bits per pixel
+        b.resize(54, 0);
+        b.insert(b.end(), rows.begin(), rows.end());
+        return b;
+    };
+    // Blue, green, red per pixel; BMP rows padded to 4 bytes.
+    const std::vector<unsigned char> top = {0, 0, 255, 0, 255, 0};
+    const std::vector<unsigned char> bottom = {255, 0, 0, 128, 128, 128};
+    auto join = [](std::vector<unsigned char> a, const std::vector<unsigned char>& b, bool pad) {
+        if (pad) a.insert(a.end(), {0, 0});
+        a.insert(a.end(), b.begin(), b.end());
+        if (pad) a.insert(a.end(), {0, 0});
+        return a;
+    };
+    const struct {
+        std::string name;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"bottom-up.tga", tga(0x00, join(bottom, top, false))},
+        {"top-down.tga", tga(0x20, join(top, bottom, false))},
+        {"bottom-up.bmp", bmp(2, join(bottom, top, true))},
+        {"top-down.bmp", bmp(-2, join(top, bottom, true))},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        writeBytes(dir.file(c.name), c.bytes);
+        Image img;
+        std::string error;
+        ASSERT_TRUE(readImage(dir.file(c.name), img, error, ImageValues::Data)) << error;
+        ASSERT_EQ(img.width, 2);
+        ASSERT_EQ(img.height, 2);
+        const float grey = 128 / 255.0f;
+        const AColor want[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {grey, grey, grey, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const AColor got = img.at(i % 2, i / 2);
+            EXPECT_EQ(got.r, want[i].r) << c.name << " pixel " << i;
+            EXPECT_EQ(got.g, want[i].g) << c.name << " pixel " << i;
+            EXPECT_EQ(got.b, want[i].b) << c.name << " pixel " << i;
+            EXPECT_EQ(got.a, want[i].a) << c.name << " pixel " << i;
+        }
     }
 }
 
