@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "BitmapTex.h"
 #include "ClassDesc2.h"
 #include "Texmap.h"
 #include "WindowControls.h"
@@ -43,8 +44,19 @@ bool fits(ControlKind kind, std::size_t index, HWND w) {
     return false;
 }
 
+// A map button shows its map's name; a bitmap adds its file name (without the folders), and a
+// map without a name shows its class's.
 std::wstring mapCaption(Texmap* map) {
-    return map ? map->GetName() : std::wstring(L"None");
+    if (!map) return L"None";
+    std::wstring caption = map->GetName();
+    std::wstring file;
+    if (auto* bitmap = dynamic_cast<BitmapTex*>(map); bitmap && bitmap->GetMapName()) {
+        file = bitmap->GetMapName();
+        file.erase(0, file.find_last_of(L"/\\") + 1);
+    }
+    if (!file.empty()) return caption.empty() ? file : caption + L" (" + file + L")";
+    if (caption.empty()) map->GetClassName(caption);
+    return caption;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "ModuleLoader.h"
 #include "Mtl.h"
 #include "PathMap.h"
+#include "PreviewQuality.h"
 #include "PreviewRenderer.h"
 #include "SampleScene.h"
 #include "SceneFile.h"
@@ -41,6 +43,9 @@ struct Options {
     std::string env;
     TimeValue time = 0;
     int threads = 0;
+    PreviewQuality quality;
+    float envStrength = 1.0f;
+    float envRotate = 0.0f;
     std::string object = "sphere";
     bool contactSheet = false;
     std::string module = TAVRO_DEFAULT_MODULE;
@@ -110,15 +115,15 @@ public:
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
-    std::function<void(int, int)> callback() {
+    std::function<void(double, double)> callback() {
         if (!shown_) return {};
-        return [this](int done, int total) {
-            const int filled = total > 0 ? done * kProgressBarWidth / total : kProgressBarWidth;
+        return [this](double fraction, double secondsLeft) {
+            const int filled = static_cast<int>(fraction * kProgressBarWidth);
             std::fprintf(
-                stderr, "\r%-10s [%s%s] %3d%%", label_.c_str(),
+                stderr, "\r%-10s [%s%s] %3d%%  %5.1f s left", label_.c_str(),
                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
                 std::string(static_cast<std::size_t>(kProgressBarWidth - filled), ' ').c_str(),
-                total > 0 ? done * 100 / total : 100);
+                static_cast<int>(fraction * 100.0), secondsLeft);
             std::fflush(stderr);
             drawn_ = true;
         };
@@ -136,15 +141,15 @@ struct MaterialDeleter {
 };
 using MaterialHandle = std::unique_ptr<Mtl, MaterialDeleter>;
 
-Image renderOnce(Mtl& mtl, const SampleScene& scene, TimeValue t, int threads,
-                 const std::string& label) {
+Image renderOnce(Mtl& mtl, const SampleScene& scene, const Options& o, const std::string& label,
+                 PreviewRenderStats& stats) {
     Interval valid = FOREVER;
-    mtl.Update(t, valid);
+    mtl.Update(o.time, valid);
     ProgressBar bar(label);
-    PreviewRenderOptions options;
-    options.threads = threads;
+    PreviewRenderOptions options = previewRenderOptions(o.quality);
+    options.threads = o.threads;
     options.progress = bar.callback();
-    return renderPreview(mtl, scene, options);
+    return renderPreview(mtl, scene, options, &stats);
 }
 
 }  // namespace
@@ -164,6 +169,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--threads", o.threads, "Render threads (default: one per core)")
         ->check(CLI::Range(1, kMaxPreviewThreads));
+    addQualityOptions(app, o.quality);
+    app.add_option("--env-strength", o.envStrength, "Multiplies the environment's colours")
+        ->check(CLI::Range(0.0f, kMaxEnvironmentStrength))
+        ->capture_default_str();
+    app.add_option("--env-rotate", o.envRotate,
+                   "Turns the environment about the vertical axis, in degrees")
+        ->check(CLI::Range(-kMaxEnvironmentRotation, kMaxEnvironmentRotation))
+        ->capture_default_str();
     app.add_option("--object", o.object, "Sample object")
         ->check(CLI::IsMember({"sphere", "cube", "plane"}))
         ->capture_default_str();
@@ -238,7 +251,11 @@ int main(int argc, char** argv) {
     SampleBackground background;
     background.kind = BackgroundKind::Checker;
     scene.setBackground(background);
+    scene.setEnvironment({o.envStrength, o.envRotate});
 
+    const auto start = std::chrono::steady_clock::now();
+    PreviewRenderStats stats;
+    double samples = 0.0;
     Image image;
     if (o.contactSheet) {
         const std::vector<std::string> names = listItems(*mtl, *cd, kReflectionModelParameter);
@@ -251,13 +268,19 @@ int main(int argc, char** argv) {
             }
             const std::string label =
                 static_cast<std::size_t>(model) < names.size() ? names[model] : setting;
-            panels.push_back(renderOnce(*mtl, scene, o.time, o.threads, label));
+            panels.push_back(renderOnce(*mtl, scene, o, label, stats));
+            samples += stats.meanSamples / kReflectionModelCount;
         }
         image = composeContactSheet(panels, names);
     } else {
-        image = renderOnce(*mtl, scene, o.time, o.threads, "Rendering");
+        image = renderOnce(*mtl, scene, o, "Rendering", stats);
+        samples = stats.meanSamples;
     }
 
     if (!writeImage(o.output, image, error)) return fail("--output " + o.output, error);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("wrote %s (%dx%d, %.1f spp, %.1f s)\n", o.output.c_str(), image.width,
+                image.height, samples, seconds);
     return 0;
 }
