@@ -52,8 +52,8 @@ std::string scratch(const std::string& name) {
 }
 
 // Runs a preview program; gives its image and wall time.
-bool run(const std::string& program, const std::string& args, const std::string& out,
-         Image& image, double& seconds) {
+bool run(const std::string& program, const std::string& args, const std::string& out, Image& image,
+         double& seconds) {
     const std::string command = program + " " + args + " -o " + out + " > /dev/null";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
@@ -105,13 +105,15 @@ Quality compare(const Image& image, const Image& reference, const std::vector<ch
         for (int x = 1; x + 1 < image.width; ++x) {
             if (!inner[static_cast<std::size_t>(y * image.width + x)]) continue;
             for (int c = 0; c < 3; ++c) {
-                const float a = c == 0 ? image.at(x, y).r : c == 1 ? image.at(x, y).g : image.at(x, y).b;
-                const float b = c == 0 ? reference.at(x, y).r
+                const float a = c == 0   ? image.at(x, y).r
+                                : c == 1 ? image.at(x, y).g
+                                         : image.at(x, y).b;
+                const float b = c == 0   ? reference.at(x, y).r
                                 : c == 1 ? reference.at(x, y).g
                                          : reference.at(x, y).b;
                 diffs.push_back(std::fabs(a - b));
-                sum += a;
-                refSum += b;
+                sum += static_cast<double>(a);
+                refSum += static_cast<double>(b);
             }
             float around[9];
             int k = 0;
@@ -142,11 +144,15 @@ const Reference& reference(const Look& look, int side) {
     const int spp = env ? std::atoi(env) : kDefaultReferenceSamples;
     const std::string size = " --size " + std::to_string(side);
     Reference r;
+    // A reference already rendered with as many samples is read back: it takes minutes.
+    const std::string file = scratch(key + "_ref" + std::to_string(spp) + ".exr");
+    std::string error;
     double seconds = 0.0;
-    run(TAVRO_PREVIEW_PROGRAM,
-        std::string(look.settings) + size + " --spp " + std::to_string(spp) +
-            " --noise-threshold 0 --no-denoise",
-        scratch(key + "_ref.exr"), r.image, seconds);
+    if (!readImage(file, r.image, error))
+        run(TAVRO_PREVIEW_PROGRAM,
+            std::string(look.settings) + size + " --spp " + std::to_string(spp) +
+                " --noise-threshold 0 --no-denoise",
+            file, r.image, seconds);
     r.inner = innerMask(side);
     return cache.emplace(key, std::move(r)).first->second;
 }

@@ -42,8 +42,9 @@ bool AdaptiveSampler::round(Mtl& mtl, int threads, const std::atomic<bool>* canc
     possible_ = taken_.load();
     for (int i : active_) {
         const TileRect& t = tiles_[static_cast<std::size_t>(i)];
-        possible_ += static_cast<std::uint64_t>(t.x1 - t.x0) * static_cast<std::uint64_t>(t.y1 - t.y0) *
-                     (static_cast<std::uint64_t>(settings_.maxSamples) - samples_.at(t.x0, t.y0).count);
+        possible_ +=
+            static_cast<std::uint64_t>(t.x1 - t.x0) * static_cast<std::uint64_t>(t.y1 - t.y0) *
+            (static_cast<std::uint64_t>(settings_.maxSamples) - samples_.at(t.x0, t.y0).count);
     }
     const bool timed = deadline != Clock::time_point::max();
     // Whether each active tile got its samples this round; written by the tile's thread only.
@@ -81,8 +82,8 @@ bool AdaptiveSampler::round(Mtl& mtl, int threads, const std::atomic<bool>* canc
     std::vector<int> still;
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const TileRect& t = tiles_[static_cast<std::size_t>(active_[i])];
-        const bool full = samples_.at(t.x0, t.y0).count >=
-                          static_cast<std::uint32_t>(settings_.maxSamples);
+        const bool full =
+            samples_.at(t.x0, t.y0).count >= static_cast<std::uint32_t>(settings_.maxSamples);
         if (finished[i] && (full || samples_.tileError(t) < settings_.errorThreshold)) continue;
         still.push_back(active_[i]);
     }

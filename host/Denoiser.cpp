@@ -146,9 +146,8 @@ std::vector<Color> denoisePreview(const PixelMeans& m, int threads,
                         const float feature = squaredLength(m.normal[p] - m.normal[q]) * invNormal +
                                               dd * dd * invDepth + dc * dc * invCoverage;
                         if (!(feature < kMaxDistance)) continue;
-                        const float color =
-                            patchDistance(x, y, qx, qy) /
-                            (k2 * (variance[p] + variance[q]) + kVarianceFloor);
+                        const float color = patchDistance(x, y, qx, qy) /
+                                            (k2 * (variance[p] + variance[q]) + kVarianceFloor);
                         const float d = std::max(feature, color);
                         if (!(d < kMaxDistance)) continue;
                         const float w = std::exp(-d);

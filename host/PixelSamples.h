@@ -14,10 +14,10 @@
 #include "TileScheduler.h"
 
 struct PixelSums {
-    float half[2][3] = {};   // colour sums of the even and the odd samples
-    float normal[3] = {};    // sum of the object's normals at the samples that hit it
-    float depth = 0.0f;      // sum of the hit distances along the camera ray
-    std::uint32_t hits = 0;  // samples that met the object
+    float half[2][3] = {};    // colour sums of the even and the odd samples
+    float normal[3] = {};     // sum of the object's normals at the samples that hit it
+    float depth = 0.0f;       // sum of the hit distances along the camera ray
+    std::uint32_t hits = 0;   // samples that met the object
     std::uint32_t count = 0;  // all samples
 };
 
@@ -33,11 +33,11 @@ struct PixelSample {
 struct PixelMeans {
     int width = 0;
     int height = 0;
-    std::vector<Color> color;      // mean of all samples
-    std::vector<Color> halfDiff;   // mean of the even samples minus mean of the odd ones
-    std::vector<Point3> normal;    // mean object normal (zero where nothing hit)
-    std::vector<float> depth;      // mean hit distance (0 where nothing hit)
-    std::vector<float> coverage;   // fraction of samples that hit the object
+    std::vector<Color> color;     // mean of all samples
+    std::vector<Color> halfDiff;  // mean of the even samples minus mean of the odd ones
+    std::vector<Point3> normal;   // mean object normal (zero where nothing hit)
+    std::vector<float> depth;     // mean hit distance (0 where nothing hit)
+    std::vector<float> coverage;  // fraction of samples that hit the object
 };
 
 class PixelSamples {

@@ -44,17 +44,16 @@ bool fits(ControlKind kind, std::size_t index, HWND w) {
     return false;
 }
 
-// A map button shows its map's name; a bitmap adds its file name (without the folders), and a
-// map without a name shows its class's.
+// A map button shows its map's name; a map without one shows its bitmap's file name (without
+// the folders) or else its class's name, never a blank button.
 std::wstring mapCaption(Texmap* map) {
     if (!map) return L"None";
     std::wstring caption = map->GetName();
-    std::wstring file;
+    if (!caption.empty()) return caption;
     if (auto* bitmap = dynamic_cast<BitmapTex*>(map); bitmap && bitmap->GetMapName()) {
-        file = bitmap->GetMapName();
-        file.erase(0, file.find_last_of(L"/\\") + 1);
+        caption = bitmap->GetMapName();
+        caption.erase(0, caption.find_last_of(L"/\\") + 1);
     }
-    if (!file.empty()) return caption.empty() ? file : caption + L" (" + file + L")";
     if (caption.empty()) map->GetClassName(caption);
     return caption;
 }

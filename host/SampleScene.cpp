@@ -205,7 +205,8 @@ bool SampleScene::intersect(const Ray& ray, SurfaceHit& hit) const {
 
 void SampleScene::setEnvironment(const SampleEnvironment& environment) {
     environment_ = environment;
-    const double radians = static_cast<double>(environment.rotationDegrees) * std::numbers::pi / 180.0;
+    const double radians =
+        static_cast<double>(environment.rotationDegrees) * std::numbers::pi / 180.0;
     envCos_ = static_cast<float>(std::cos(radians));
     envSin_ = static_cast<float>(std::sin(radians));
 }

@@ -44,8 +44,7 @@ bool runPreviewJobs(int jobs, int threads, const std::function<void(int job, int
     } counter;
     auto loop = [&](int thread) {
         for (int job = counter.next.fetch_add(1, std::memory_order_relaxed);
-             job < jobs && !cancelled();
-             job = counter.next.fetch_add(1, std::memory_order_relaxed))
+             job < jobs && !cancelled(); job = counter.next.fetch_add(1, std::memory_order_relaxed))
             work(job, thread);
     };
     const int n = previewThreadCount(threads, jobs);

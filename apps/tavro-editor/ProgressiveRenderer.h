@@ -16,9 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "Image.h"
-
 #include "AdaptiveSampler.h"
+#include "Image.h"
 #include "Mtl.h"
 #include "SampleScene.h"
 

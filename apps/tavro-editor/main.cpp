@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         QStringLiteral("env-rotate"),
         QStringLiteral("Turns the environment about the vertical axis, in degrees."),
         QStringLiteral("deg"), QStringLiteral("0"));
-    parser.addOptions({scene, material, module, screenshot, passes, threads, envStrength, envRotate});
+    parser.addOptions(
+        {scene, material, module, screenshot, passes, threads, envStrength, envRotate});
     parser.process(app);
 
     ProgressiveSettings settings;

@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     if (!writeImage(o.output, image, error)) return fail("--output " + o.output, error);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("wrote %s (%dx%d, %.1f spp, %.1f s)\n", o.output.c_str(), image.width,
-                image.height, samples, seconds);
+    std::printf("wrote %s (%dx%d, %.1f spp, %.1f s)\n", o.output.c_str(), image.width, image.height,
+                samples, seconds);
     return 0;
 }

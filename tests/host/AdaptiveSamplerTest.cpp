@@ -56,8 +56,11 @@ TEST(AdaptiveSampler, StopsWhereTheImageIsCleanAndSamplesOnWhereItIsNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LevelMtl mtl(0.5f, c.noise);
-        SampleScene scene(32, 32);
+        // Tiles of the sphere's inside and of the background's corner, away from the
+        // silhouette (whose antialiasing is noise of its own).
+        SampleScene scene(64, 64);
         AdaptiveSettings settings;
+        settings.tileSize = 8;
         settings.maxSamples = 12;
         settings.errorThreshold = 0.001f;
         AdaptiveSampler sampler(scene, settings);
@@ -66,7 +69,7 @@ TEST(AdaptiveSampler, StopsWhereTheImageIsCleanAndSamplesOnWhereItIsNot) {
             ASSERT_TRUE(sampler.round(mtl, 2));
             ASSERT_LT(++rounds, 100);
         }
-        EXPECT_EQ(sampler.samples().at(16, 16).count, c.centreSamples);
+        EXPECT_EQ(sampler.samples().at(32, 32).count, c.centreSamples);
         EXPECT_EQ(sampler.samples().at(0, 0).count, 2u) << "the plain background is clean";
         EXPECT_EQ(sampler.progress(), 1.0);
     }

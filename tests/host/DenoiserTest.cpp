@@ -56,7 +56,8 @@ PixelMeans noisyImage(Estimator estimatorAt, Normal normalAt, std::uint32_t seed
 double meanOver(const std::vector<Color>& c, int x0, int x1) {
     double sum = 0.0;
     for (int y = 0; y < kSide; ++y)
-        for (int x = x0; x < x1; ++x) sum += c[static_cast<std::size_t>(y * kSide + x)].g;
+        for (int x = x0; x < x1; ++x)
+            sum += static_cast<double>(c[static_cast<std::size_t>(y * kSide + x)].g);
     return sum / (kSide * (x1 - x0));
 }
 
@@ -68,7 +69,8 @@ int fireflies(const std::vector<Color>& c) {
             float v[9];
             int k = 0;
             for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) v[k++] = c[static_cast<std::size_t>((y + dy) * kSide + x + dx)].g;
+                for (int dx = -1; dx <= 1; ++dx)
+                    v[k++] = c[static_cast<std::size_t>((y + dy) * kSide + x + dx)].g;
             std::nth_element(v, v + 4, v + 9);
             if (c[static_cast<std::size_t>(y * kSide + x)].g > v[4] + 0.3f) ++count;
         }
@@ -92,7 +94,8 @@ TEST(Denoiser, KeepsTheMeanAndRemovesFireflies) {
     }
     // The filter is a weighted mean of the noisy pixels: it keeps their mean (within 1%).
     EXPECT_NEAR(cleanSum / kImages, noisySum / kImages, 0.01 * noisySum / kImages);
-    EXPECT_NEAR(cleanSum / kImages, e.mean(), 0.03 * e.mean());
+    const double expected = static_cast<double>(e.mean());
+    EXPECT_NEAR(cleanSum / kImages, expected, 0.03 * expected);
 }
 
 TEST(Denoiser, KeepsRegionsTheFeaturesSeparate) {
@@ -126,7 +129,8 @@ TEST(Denoiser, LeavesTheBackgroundAsItIs) {
     const std::vector<Color> out = denoisePreview(m, 2);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(out[static_cast<std::size_t>(y * kSide + x)], Color(static_cast<float>(x), 0.0f, 1.0f));
+            EXPECT_EQ(out[static_cast<std::size_t>(y * kSide + x)],
+                      Color(static_cast<float>(x), 0.0f, 1.0f));
     EXPECT_GT(meanOver(out, 8, kSide), 0.2) << "the background does not bleed in";
 }
 

@@ -26,11 +26,11 @@ double anchoredDiscrepancy(const std::vector<Point2>& points) {
             const double a = i / 32.0;
             const double b = j / 32.0;
             const auto inside = std::count_if(points.begin(), points.end(), [&](const Point2& p) {
-                return p.x < a && p.y < b;
+                return static_cast<double>(p.x) < a && static_cast<double>(p.y) < b;
             });
-            worst = std::max(worst, std::fabs(static_cast<double>(inside) /
-                                                  static_cast<double>(points.size()) -
-                                              a * b));
+            worst = std::max(
+                worst, std::fabs(static_cast<double>(inside) / static_cast<double>(points.size()) -
+                                 a * b));
         }
     }
     return worst;
@@ -47,7 +47,8 @@ TEST(PixelJitter, EveryPrefixIsStratified) {
         std::vector<int> columns(static_cast<std::size_t>(n), 0);
         std::vector<int> rows(static_cast<std::size_t>(n), 0);
         for (const Point2& p : points) {
-            ++cells[static_cast<std::size_t>(static_cast<int>(p.y * k) * k + static_cast<int>(p.x * k))];
+            ++cells[static_cast<std::size_t>(static_cast<int>(p.y * k) * k +
+                                             static_cast<int>(p.x * k))];
             ++columns[static_cast<std::size_t>(p.x * n)];
             ++rows[static_cast<std::size_t>(p.y * n)];
         }
@@ -75,7 +76,8 @@ TEST(PixelJitter, StartsAtThePixelCentreAndStaysInsideThePixel) {
 TEST(PixelJitter, NeighbouringPixelsDoNotRepeatOnePattern) {
     std::set<std::pair<float, float>> firsts;
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) firsts.insert({pixelJitter(x, y, 0).x, pixelJitter(x, y, 0).y});
+        for (int x = 0; x < 16; ++x)
+            firsts.insert({pixelJitter(x, y, 0).x, pixelJitter(x, y, 0).y});
     EXPECT_EQ(firsts.size(), 256u);
     // A pixel's own samples keep the sequence's spread: it is only shifted.
     const std::vector<Point2> points = firstPoints(64, 3, 9);

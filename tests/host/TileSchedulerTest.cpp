@@ -11,7 +11,8 @@ TEST(TileScheduler, TilesCoverEveryPixelExactlyOnceCentreFirst) {
     const struct {
         int width, height, tile;
         std::size_t tiles;
-    } cases[] = {{64, 64, 16, 16}, {40, 32, 8, 20}, {17, 5, 16, 2}, {1, 1, 16, 1}, {33, 70, 0, 2310}};
+    } cases[] = {
+        {64, 64, 16, 16}, {40, 32, 8, 20}, {17, 5, 16, 2}, {1, 1, 16, 1}, {33, 70, 0, 2310}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " by " << c.tile);
         const std::vector<TileRect> tiles = centreOutTiles(c.width, c.height, c.tile);
@@ -21,7 +22,8 @@ TEST(TileScheduler, TilesCoverEveryPixelExactlyOnceCentreFirst) {
             ASSERT_LT(t.x0, t.x1);
             ASSERT_LT(t.y0, t.y1);
             for (int y = t.y0; y < t.y1; ++y)
-                for (int x = t.x0; x < t.x1; ++x) ++covered[static_cast<std::size_t>(y * c.width + x)];
+                for (int x = t.x0; x < t.x1; ++x)
+                    ++covered[static_cast<std::size_t>(y * c.width + x)];
         }
         for (int n : covered) ASSERT_EQ(n, 1);
         // The first tile holds the centre pixel (or touches it, for even sizes).

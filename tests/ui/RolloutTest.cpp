@@ -100,11 +100,10 @@ TEST_F(Panel, ControlChangesReachTheBlock) {
     EXPECT_EQ(material->GetSubTexmap(5), tex);
     EXPECT_EQ(block()->GetTexmap(mtl_normal_map), tex);
     EXPECT_EQ(item(IDC_NORMAL_MAP)->Text(), L"checker");
-    // A bitmap shows its file, without the folders, after its name or alone.
-    tex->SetMapName(L"/maps/wood_normal.png");
-    EXPECT_TRUE(AssignMap(item(IDC_NORMAL_MAP), tex));
-    EXPECT_EQ(item(IDC_NORMAL_MAP)->Text(), L"checker (wood_normal.png)");
+    // A map without a name shows its bitmap's file, without the folders, or its class.
     BitmapTex* unnamed = NewDefaultBitmapTex();
+    EXPECT_TRUE(AssignMap(item(IDC_DIFFUSE_MAP), unnamed));
+    EXPECT_EQ(item(IDC_DIFFUSE_MAP)->Text(), L"Bitmap");
     unnamed->SetMapName(L"c:\\maps\\oak.jpg");
     EXPECT_TRUE(AssignMap(item(IDC_DIFFUSE_MAP), unnamed));
     EXPECT_EQ(item(IDC_DIFFUSE_MAP)->Text(), L"oak.jpg");
