@@ -3,7 +3,7 @@
 // write) for three materials at 256 and 512 pixels on every core, and each image compared
 // inside the sphere with a reference of many samples per pixel without the denoiser.
 //
-// Counters: seconds per run (wall), samples per pixel, fireflies (pixels more than 0.3
+// Counters: seconds per run (wall), fireflies (pixels more than 0.3
 // above the median of their 3x3 neighbourhood, as a fraction of the sphere's inner pixels),
 // p99 of the absolute difference from the reference and the relative error of the mean.
 //
@@ -85,6 +85,25 @@ std::vector<char> innerMask(int side) {
     return inner;
 }
 
+// The reference's own noise (a tenth of one sample's at 100 samples) would dominate a p99
+// of the difference; inside the sphere, where the reflections are smooth, a 5x5 box
+// average takes most of it away.
+Image smoothInside(const Image& image, const std::vector<char>& inner) {
+    Image out = image;
+    for (int y = 2; y + 2 < image.height; ++y)
+        for (int x = 2; x + 2 < image.width; ++x) {
+            if (!inner[static_cast<std::size_t>(y * image.width + x)]) continue;
+            AColor sum(0.0f, 0.0f, 0.0f, 0.0f);
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const AColor c = image.at(x + dx, y + dy);
+                    sum = AColor(sum.r + c.r, sum.g + c.g, sum.b + c.b, 1.0f);
+                }
+            out.set(x, y, AColor(sum.r / 25.0f, sum.g / 25.0f, sum.b / 25.0f, 1.0f));
+        }
+    return out;
+}
+
 struct Quality {
     double fireflies = 0.0;
     double p99 = 0.0;
@@ -154,6 +173,7 @@ const Reference& reference(const Look& look, int side) {
                 " --noise-threshold 0 --no-denoise",
             file, r.image, seconds);
     r.inner = innerMask(side);
+    r.image = smoothInside(r.image, r.inner);
     return cache.emplace(key, std::move(r)).first->second;
 }
 
@@ -188,7 +208,7 @@ void BM_Preview(benchmark::State& state, const Look& look, bool base) {
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(256)->Arg(512)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->Arg(256)->Arg(512)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

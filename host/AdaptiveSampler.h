@@ -20,9 +20,9 @@ struct AdaptiveSettings {
     // Samples a round adds to each pixel of a tile that is not clean yet.
     int roundSamples = 2;
     // Most samples a pixel takes.
-    int maxSamples = 16;
+    int maxSamples = 4;
     // Tile error (PixelSamples::tileError) below which a tile is clean.
-    float errorThreshold = 0.02f;
+    float errorThreshold = 0.1f;
     // Edge of the tiles whose error is judged together, in pixels.
     int tileSize = kPreviewTileSize;
 };

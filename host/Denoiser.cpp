@@ -15,8 +15,6 @@ constexpr float kVarianceFloor = 1e-6f;
 // Half-width of the windows the variance estimate is averaged over: one pixel's two halves
 // give a variance estimate with one degree of freedom, far too noisy alone.
 constexpr int kVarianceRadius = 2;
-// Half-width of the colour patches compared.
-constexpr int kPatchRadius = 1;
 // Beyond this distance a weight is negligible (e^-12 < 1e-5) and is not computed.
 constexpr float kMaxDistance = 12.0f;
 
@@ -110,23 +108,6 @@ std::vector<Color> denoisePreview(const PixelMeans& m, int threads,
     const float invNormal = 1.0f / (settings.normalTolerance * settings.normalTolerance);
     const float invDepth = 1.0f / (settings.depthTolerance * settings.depthTolerance);
     const float invCoverage = 1.0f / (settings.coverageTolerance * settings.coverageTolerance);
-    constexpr float kPatchPixels = (2 * kPatchRadius + 1) * (2 * kPatchRadius + 1) * 3;
-
-    // Colour distance of the patches around p and q, the patch clipped to the image.
-    auto patchDistance = [&](int px, int py, int qx, int qy) {
-        float sum = 0.0f;
-        for (int sy = -kPatchRadius; sy <= kPatchRadius; ++sy) {
-            const int ay = std::clamp(py + sy, 0, g.height - 1);
-            const int by = std::clamp(qy + sy, 0, g.height - 1);
-            for (int sx = -kPatchRadius; sx <= kPatchRadius; ++sx) {
-                const Color d = guide[g.at(std::clamp(px + sx, 0, g.width - 1), ay)] -
-                                guide[g.at(std::clamp(qx + sx, 0, g.width - 1), by)];
-                sum += d.r * d.r + d.g * d.g + d.b * d.b;
-            }
-        }
-        return sum / kPatchPixels;
-    };
-
     const int bands = (m.height + kBandRows - 1) / kBandRows;
     runPreviewJobs(bands, threads, [&](int band, int) {
         const int y1 = std::min((band + 1) * kBandRows, m.height);
@@ -137,8 +118,12 @@ std::vector<Color> denoisePreview(const PixelMeans& m, int threads,
                 const float depthP = std::max(m.depth[p], kVarianceFloor);
                 Color sum(0.0f, 0.0f, 0.0f);
                 float weights = 0.0f;
-                for (int qy = std::max(y - r, 0); qy <= std::min(y + r, m.height - 1); ++qy) {
-                    for (int qx = std::max(x - r, 0); qx <= std::min(x + r, m.width - 1); ++qx) {
+                for (int dy = -r; dy <= r; ++dy) {
+                    const int qy = y + dy;
+                    if (qy < 0 || qy >= m.height) continue;
+                    for (int dx = -r; dx <= r; ++dx) {
+                        const int qx = x + dx;
+                        if (qx < 0 || qx >= m.width) continue;
                         const std::size_t q = g.at(qx, qy);
                         if (m.coverage[q] <= 0.0f) continue;
                         const float dc = m.coverage[p] - m.coverage[q];
@@ -146,8 +131,10 @@ std::vector<Color> denoisePreview(const PixelMeans& m, int threads,
                         const float feature = squaredLength(m.normal[p] - m.normal[q]) * invNormal +
                                               dd * dd * invDepth + dc * dc * invCoverage;
                         if (!(feature < kMaxDistance)) continue;
-                        const float color = patchDistance(x, y, qx, qy) /
-                                            (k2 * (variance[p] + variance[q]) + kVarianceFloor);
+                        const Color gd = guide[p] - guide[q];
+                        const float color =
+                            (gd.r * gd.r + gd.g * gd.g + gd.b * gd.b) /
+                            (3.0f * k2 * (variance[p] + variance[q]) + kVarianceFloor);
                         const float d = std::max(feature, color);
                         if (!(d < kMaxDistance)) continue;
                         const float w = std::exp(-d);

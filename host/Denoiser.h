@@ -1,7 +1,7 @@
-// The preview's denoiser: a non-local means filter over the sample object's pixels whose
+// The preview's denoiser: a cross-bilateral filter over the sample object's pixels whose
 // weights follow the feature-and-colour scheme of Rousselle, Manzi and Zwicker 2013 ("Robust
 // denoising using feature and color information", Computer Graphics Forum 32(7)): a
-// neighbour's weight is the smaller of a colour weight (the patch distance normalised by the
+// neighbour's weight is the smaller of a colour weight (the colour distance normalised by the
 // pixels' variances, estimated from the two half-buffers) and a feature weight (normal, depth
 // and coverage of the sample object, which the host knows without noise).
 //
@@ -19,11 +19,11 @@
 
 struct DenoiseSettings {
     // Half-width of the search window in pixels.
-    int radius = 7;
+    int radius = 6;
     // Scale of the colour distance against the noise (k of Rousselle et al.): larger blurs more.
-    float colorTolerance = 1.0f;
+    float colorTolerance = 2.0f;
     // Normal difference (unit vectors) at which the feature weight falls to 1/e.
-    float normalTolerance = 0.25f;
+    float normalTolerance = 0.12f;
     // Relative depth difference at which the feature weight falls to 1/e.
     float depthTolerance = 0.05f;
     // Coverage difference at which the feature weight falls to 1/e.

@@ -50,7 +50,7 @@ float PixelSamples::tileError(const TileRect& tile) const {
                 diff += std::fabs(mean - p.half[0][c] / static_cast<float>(even));
             }
             if (!std::isfinite(diff)) continue;
-            sum += diff / std::sqrt(std::max(all, kErrorIntensityFloor));
+            sum += static_cast<double>(diff / std::sqrt(std::max(all, kErrorIntensityFloor)));
         }
     }
     return pixels > 0 ? static_cast<float>(sum / pixels) : 0.0f;
