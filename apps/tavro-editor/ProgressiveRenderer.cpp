@@ -77,7 +77,8 @@ void ProgressiveRenderer::run(Mtl& mtl, const SampleScene& scene, std::uint64_t 
     AdaptiveSampler sampler(scene, settings_.sampling);
     while (!sampler.done() && sampler.rounds() < settings_.maxPasses) {
         if (!sampler.round(mtl, settings_.threads, &cancel_)) return;
-        const Image image = resolvePreview(sampler.samples(), true, settings_.threads);
+        const Image image =
+            resolvePreview(sampler.samples(), true, settings_.threads, settings_.denoiser);
         if (cancel_.load()) return;
         const bool finished = sampler.done() || sampler.rounds() >= settings_.maxPasses;
         publish(image, generation, finished ? settings_.maxPasses : sampler.rounds(),

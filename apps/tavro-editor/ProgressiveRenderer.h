@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AdaptiveSampler.h"
+#include "Denoiser.h"
 #include "Image.h"
 #include "Mtl.h"
 #include "SampleScene.h"
@@ -34,6 +35,23 @@ struct PreviewFrame {
     double samples = 0.0;
 };
 
+// Most samples per pixel and the denoiser's window of the editor's preview: within a quarter of
+// the time 24 plain passes took, and as smooth at 480 pixels as tavro-preview at 256.
+constexpr int kEditorMaxSamples = 6;
+constexpr int kEditorDenoiseRadius = 8;
+
+constexpr AdaptiveSettings editorSampling() {
+    AdaptiveSettings s;
+    s.maxSamples = kEditorMaxSamples;
+    return s;
+}
+
+constexpr DenoiseSettings editorDenoiser() {
+    DenoiseSettings d;
+    d.radius = kEditorDenoiseRadius;
+    return d;
+}
+
 struct ProgressiveSettings {
     // Render threads; 0 takes the hardware's concurrency.
     int threads = 0;
@@ -41,7 +59,10 @@ struct ProgressiveSettings {
     int coarseBlock = 4;
     // Sampling rounds after which the preview stops refining.
     int maxPasses = 24;
-    AdaptiveSettings sampling;
+    // The preview is larger than tavro-preview's default and refines while the user looks at
+    // the window: a few more samples, and a denoiser window as wide in the image.
+    AdaptiveSettings sampling = editorSampling();
+    DenoiseSettings denoiser = editorDenoiser();
     SampleEnvironment environment;
 };
 
