@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -191,6 +192,12 @@ int main(int argc, char** argv) {
 
     if (std::string why = checkOutput(o.output); !why.empty())
         return fail("--output " + o.output, why);
+    // A range check lets NaN through.
+    if (!std::isfinite(o.quality.timeLimit)) return fail("--time-limit", "expected seconds");
+    if (!std::isfinite(o.quality.noiseThreshold))
+        return fail("--noise-threshold", "expected a number");
+    if (!std::isfinite(o.envStrength)) return fail("--env-strength", "expected a number");
+    if (!std::isfinite(o.envRotate)) return fail("--env-rotate", "expected a number");
     int width = 0;
     int height = 0;
     if (std::string why = parseSize(o.size, width, height); !why.empty()) {
