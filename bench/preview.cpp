@@ -107,8 +107,13 @@ void BM_PreviewRender(benchmark::State& state, Look look) {
     TavroMtl* mtl = makeMaterial(look);
     const SampleScene scene = makeScene();
     const Counts counts = countPasses(*mtl, scene);
+    // One shade call per pixel, not denoised: the cost of the shade call and the host's
+    // lookups, not of the sampling strategy.
     PreviewRenderOptions options;
     options.threads = static_cast<int>(state.range(0));
+    options.sampling.firstSamples = 1;
+    options.sampling.maxSamples = 1;
+    options.denoise = false;
     for (auto _ : state) {
         Image image = renderPreview(*mtl, scene, options);
         benchmark::DoNotOptimize(image.rgba.data());

@@ -47,6 +47,7 @@ EditorWindow::EditorWindow(std::unique_ptr<EditorSession> session,
               this, [this, generation] { showFrame(generation); }, Qt::QueuedConnection);
       }) {
     setSampleBackground(true);
+    scene_.setEnvironment(settings_.environment);
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -179,7 +180,7 @@ void EditorWindow::showFrame(std::uint64_t generation) {
     if (f.generation != generation || f.argb.empty()) return;
     const QImage image(reinterpret_cast<const uchar*>(f.argb.data()), f.width, f.height,
                        f.width * 4, QImage::Format_ARGB32);
-    preview_->setFrame(image.copy(), f.passes, settings_.maxPasses);
+    preview_->setFrame(image.copy(), f.passes, settings_.maxPasses, f.samples);
     shownPasses_ = f.passes;
     emit previewShown(generation, f.passes);
 }

@@ -15,14 +15,14 @@ PreviewView::PreviewView(int side, QWidget* parent) : QWidget(parent), side_(sid
     status_ = tr("Rendering…");
 }
 
-void PreviewView::setFrame(const QImage& image, int passes, int maxPasses) {
+void PreviewView::setFrame(const QImage& image, int passes, int maxPasses, double samples) {
     image_ = image;
     if (passes == 0)
         status_ = tr("Coarse preview");
     else if (passes < maxPasses)
-        status_ = tr("Refining: pass %1 of %2").arg(passes).arg(maxPasses);
+        status_ = tr("Refining: pass %1, %2 samples per pixel").arg(passes).arg(samples, 0, 'f', 1);
     else
-        status_ = tr("Done: %1 passes").arg(passes);
+        status_ = tr("Done: %1 samples per pixel").arg(samples, 0, 'f', 1);
     update();
 }
 

@@ -10,8 +10,9 @@ public:
     // `side`: the rendered image's edge in pixels.
     PreviewView(int side, QWidget* parent = nullptr);
 
-    // A new frame; `passes` 0 is the coarse pass, `maxPasses` when refinement is done.
-    void setFrame(const QImage& image, int passes, int maxPasses);
+    // A new frame; `passes` 0 is the coarse pass, `maxPasses` when refinement is done;
+    // `samples` the mean shade calls per pixel in it.
+    void setFrame(const QImage& image, int passes, int maxPasses, double samples);
     // The preview restarted: the old frame stays up, marked as being redrawn.
     void setRestarted();
 

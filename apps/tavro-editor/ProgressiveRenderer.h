@@ -1,7 +1,8 @@
 // The editor's sample preview, refined in the background: a coarse pass (one shade call per
-// block of pixels) shows the material at once, then full passes accumulate into a running
-// average until the noise of the material's stochastic shading has settled. Each start
-// begins a new generation; a pass of an older generation is never published.
+// block of pixels) shows the material at full size at once, then rounds of the host's adaptive
+// sampler (AdaptiveSampler.h) add jittered samples where the image is still noisy, each round
+// published denoised, until every tile is clean. Each start begins a new generation; a pass of
+// an older generation is never published.
 //
 // The material is updated by the caller on its own thread before start() and must not be
 // touched until stop() returns (or the next start(), which stops first): the render threads
@@ -15,6 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "AdaptiveSampler.h"
+#include "Denoiser.h"
+#include "Image.h"
 #include "Mtl.h"
 #include "SampleScene.h"
 
@@ -24,17 +28,42 @@ struct PreviewFrame {
     int height = 0;
     std::vector<std::uint32_t> argb;
     std::uint64_t generation = 0;
-    // Full passes averaged into the pixels; 0 while only the coarse pass is in.
+    // Sampling rounds in the pixels; 0 while only the coarse pass is in. A finished preview
+    // counts ProgressiveSettings::maxPasses, however few rounds it took.
     int passes = 0;
+    // Mean shade calls per pixel so far.
+    double samples = 0.0;
 };
+
+// Most samples per pixel and the denoiser's window of the editor's preview: within a quarter of
+// the time 24 plain passes took, and as smooth at 480 pixels as tavro-preview at 256.
+constexpr int kEditorMaxSamples = 6;
+constexpr int kEditorDenoiseRadius = 8;
+
+constexpr AdaptiveSettings editorSampling() {
+    AdaptiveSettings s;
+    s.maxSamples = kEditorMaxSamples;
+    return s;
+}
+
+constexpr DenoiseSettings editorDenoiser() {
+    DenoiseSettings d;
+    d.radius = kEditorDenoiseRadius;
+    return d;
+}
 
 struct ProgressiveSettings {
     // Render threads; 0 takes the hardware's concurrency.
     int threads = 0;
     // Edge in pixels of the blocks the coarse pass shades once each.
     int coarseBlock = 4;
-    // Full passes after which the preview stops refining.
+    // Sampling rounds after which the preview stops refining.
     int maxPasses = 24;
+    // The preview is larger than tavro-preview's default and refines while the user looks at
+    // the window: a few more samples, and a denoiser window as wide in the image.
+    AdaptiveSettings sampling = editorSampling();
+    DenoiseSettings denoiser = editorDenoiser();
+    SampleEnvironment environment;
 };
 
 class ProgressiveRenderer {
@@ -61,11 +90,8 @@ public:
 
 private:
     void run(Mtl& mtl, const SampleScene& scene, std::uint64_t generation);
-    // Shades rows [0, height) on every thread; false when cancelled midway.
-    bool parallelRows(int rows, const std::function<void(int row)>& shadeRow);
-    // Averages the sums over `divisor` passes into the frame and tells the callback.
-    void publish(const std::vector<float>& rgbSum, int width, int height, int divisor,
-                 std::uint64_t generation, int passes);
+    // Shows `image` as the frame and tells the callback.
+    void publish(const Image& image, std::uint64_t generation, int passes, double samples);
 
     ProgressiveSettings settings_;
     PassCallback onPass_;

@@ -6,6 +6,7 @@
 //   tavro-editor --screenshot editor.png [--passes N]     (headless: offscreen by default)
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cmath>
 #include <cstdio>
 
 #include "OpenModule.h"
@@ -16,8 +17,9 @@
 namespace {
 
 constexpr const char* kProgram = "tavro-editor";
-// Passes a screenshot waits for by default, and the most it may ask.
-constexpr int kDefaultScreenshotPasses = 8;
+// Passes a screenshot waits for by default: until the preview is done (a finished preview
+// counts every pass).
+constexpr int kDefaultScreenshotPasses = ProgressiveSettings{}.maxPasses;
 // How long a screenshot waits for its passes before giving up.
 constexpr int kScreenshotTimeoutMs = 120000;
 
@@ -57,7 +59,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Preview threads (default: one per core)."),
                                      QStringLiteral("n"), QStringLiteral("0"));
-    parser.addOptions({scene, material, module, screenshot, passes, threads});
+    const QCommandLineOption envStrength(QStringLiteral("env-strength"),
+                                         QStringLiteral("Multiplies the environment's colours."),
+                                         QStringLiteral("f"), QStringLiteral("1"));
+    const QCommandLineOption envRotate(
+        QStringLiteral("env-rotate"),
+        QStringLiteral("Turns the environment about the vertical axis, in degrees."),
+        QStringLiteral("deg"), QStringLiteral("0"));
+    parser.addOptions(
+        {scene, material, module, screenshot, passes, threads, envStrength, envRotate});
     if (!parser.parse(arguments)) return fail(QStringLiteral("command line"), parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         const QCoreApplication core(argc, argv);  // names the program in the usage line
@@ -74,6 +84,15 @@ int main(int argc, char** argv) {
     if (!ok || settings.threads < 0 || settings.threads > 256)
         return fail(QStringLiteral("--threads ") + parser.value(threads),
                     QStringLiteral("expected 0 to 256"));
+    settings.environment.strength = parser.value(envStrength).toFloat(&ok);
+    if (!ok || !(settings.environment.strength >= 0.0f) ||
+        settings.environment.strength > kMaxEnvironmentStrength)
+        return fail(QStringLiteral("--env-strength ") + parser.value(envStrength),
+                    QStringLiteral("expected 0 to %1").arg(kMaxEnvironmentStrength));
+    settings.environment.rotationDegrees = parser.value(envRotate).toFloat(&ok);
+    if (!ok || !(std::fabs(settings.environment.rotationDegrees) <= kMaxEnvironmentRotation))
+        return fail(QStringLiteral("--env-rotate ") + parser.value(envRotate),
+                    QStringLiteral("expected -%1 to %1").arg(kMaxEnvironmentRotation));
     const int wantedPasses = parser.value(passes).toInt(&ok);
     if (!ok || wantedPasses < 0 || wantedPasses > settings.maxPasses)
         return fail(QStringLiteral("--passes ") + parser.value(passes),

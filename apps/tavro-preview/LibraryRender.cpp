@@ -164,8 +164,9 @@ int renderLibrary(Scene& scene, ClassDesc2& cd, const LibraryOptions& o) {
     SampleBackground background;
     background.kind = BackgroundKind::Checker;
     sample.setBackground(background);
-    PreviewRenderOptions render;
-    render.threads = o.threads;
+    sample.setEnvironment(o.environment);
+    PreviewRenderOptions render = o.render;
+    render.progress = nullptr;
 
     Progress progress(int(mine.size()));
     std::vector<std::string> written, failed;

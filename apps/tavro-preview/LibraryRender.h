@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LibraryNames.h"
+#include "PreviewRenderer.h"
 #include "SampleScene.h"
 #include "SceneFile.h"
 
@@ -22,8 +23,11 @@ struct LibraryOptions {
     int width = 256;
     int height = 256;
     SampleObject object = SampleObject::Sphere;
-    int threads = 0;
     TimeValue time = 0;
+    // How each material is sampled (threads, samples per pixel, time limit, denoising; its
+    // progress callback is the library's own) and lit.
+    PreviewRenderOptions render;
+    SampleEnvironment environment;
 };
 
 // Renders the library and reports progress and a summary on stderr. Returns the exit

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "Mtl.h"
 #include "OpenModule.h"
 #include "PathMap.h"
+#include "PreviewQuality.h"
 #include "PreviewRenderer.h"
 #include "SampleScene.h"
 #include "SceneFile.h"
@@ -43,6 +46,9 @@ struct Options {
     std::string env;
     TimeValue time = 0;
     int threads = 0;
+    PreviewQuality quality;
+    float envStrength = 1.0f;
+    float envRotate = 0.0f;
     std::string object = "sphere";
     bool contactSheet = false;
     std::string module = defaultModulePath();
@@ -108,15 +114,15 @@ public:
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
-    std::function<void(int, int)> callback() {
+    std::function<void(double, double)> callback() {
         if (!shown_) return {};
-        return [this](int done, int total) {
-            const int filled = total > 0 ? done * kProgressBarWidth / total : kProgressBarWidth;
+        return [this](double fraction, double secondsLeft) {
+            const int filled = static_cast<int>(fraction * kProgressBarWidth);
             std::fprintf(
-                stderr, "\r%-10s [%s%s] %3d%%", label_.c_str(),
+                stderr, "\r%-10s [%s%s] %3d%%  %5.1f s left", label_.c_str(),
                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
                 std::string(static_cast<std::size_t>(kProgressBarWidth - filled), ' ').c_str(),
-                total > 0 ? done * 100 / total : 100);
+                static_cast<int>(fraction * 100.0), secondsLeft);
             std::fflush(stderr);
             drawn_ = true;
         };
@@ -134,15 +140,15 @@ struct MaterialDeleter {
 };
 using MaterialHandle = std::unique_ptr<Mtl, MaterialDeleter>;
 
-Image renderOnce(Mtl& mtl, const SampleScene& scene, TimeValue t, int threads,
-                 const std::string& label) {
+Image renderOnce(Mtl& mtl, const SampleScene& scene, const Options& o, const std::string& label,
+                 PreviewRenderStats& stats) {
     Interval valid = FOREVER;
-    mtl.Update(t, valid);
+    mtl.Update(o.time, valid);
     ProgressBar bar(label);
-    PreviewRenderOptions options;
-    options.threads = threads;
+    PreviewRenderOptions options = previewRenderOptions(o.quality);
+    options.threads = o.threads;
     options.progress = bar.callback();
-    return renderPreview(mtl, scene, options);
+    return renderPreview(mtl, scene, options, &stats);
 }
 
 }  // namespace
@@ -164,6 +170,14 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--threads", o.threads, "Render threads (default: one per core)")
         ->check(CLI::Range(1, kMaxPreviewThreads));
+    addQualityOptions(app, o.quality);
+    app.add_option("--env-strength", o.envStrength, "Multiplies the environment's colours")
+        ->check(CLI::Range(0.0f, kMaxEnvironmentStrength))
+        ->capture_default_str();
+    app.add_option("--env-rotate", o.envRotate,
+                   "Turns the environment about the vertical axis, in degrees")
+        ->check(CLI::Range(-kMaxEnvironmentRotation, kMaxEnvironmentRotation))
+        ->capture_default_str();
     app.add_option("--object", o.object, "Sample object")
         ->check(CLI::IsMember({"sphere", "cube", "plane"}))
         ->capture_default_str();
@@ -197,6 +211,12 @@ int main(int argc, char** argv) {
     } else if (std::string why = checkOutput(o.output); !why.empty()) {
         return fail("--output " + o.output, why);
     }
+    // A range check lets NaN through.
+    if (!std::isfinite(o.quality.timeLimit)) return fail("--time-limit", "expected seconds");
+    if (!std::isfinite(o.quality.noiseThreshold))
+        return fail("--noise-threshold", "expected a number");
+    if (!std::isfinite(o.envStrength)) return fail("--env-strength", "expected a number");
+    if (!std::isfinite(o.envRotate)) return fail("--env-rotate", "expected a number");
     int width = 0;
     int height = 0;
     if (std::string why = parseSize(o.size, width, height); !why.empty()) {
@@ -236,7 +256,9 @@ int main(int argc, char** argv) {
             library.width = width;
             library.height = height;
             library.object = objectFromName(o.object);
-            library.threads = o.threads;
+            library.render = previewRenderOptions(o.quality);
+            library.render.threads = o.threads;
+            library.environment = {o.envStrength, o.envRotate};
             library.time = o.time;
             return renderLibrary(*sceneFile, *cd, library);
         }
@@ -265,7 +287,11 @@ int main(int argc, char** argv) {
     SampleBackground background;
     background.kind = BackgroundKind::Checker;
     scene.setBackground(background);
+    scene.setEnvironment({o.envStrength, o.envRotate});
 
+    const auto start = std::chrono::steady_clock::now();
+    PreviewRenderStats stats;
+    double samples = 0.0;
     Image image;
     if (o.contactSheet) {
         const std::vector<std::string> names = listItems(*mtl, *cd, kReflectionModelParameter);
@@ -278,13 +304,19 @@ int main(int argc, char** argv) {
             }
             const std::string label =
                 static_cast<std::size_t>(model) < names.size() ? names[model] : setting;
-            panels.push_back(renderOnce(*mtl, scene, o.time, o.threads, label));
+            panels.push_back(renderOnce(*mtl, scene, o, label, stats));
+            samples += stats.meanSamples / kReflectionModelCount;
         }
         image = composeContactSheet(panels, names);
     } else {
-        image = renderOnce(*mtl, scene, o.time, o.threads, "Rendering");
+        image = renderOnce(*mtl, scene, o, "Rendering", stats);
+        samples = stats.meanSamples;
     }
 
     if (!writeImage(o.output, image, error)) return fail("--output " + o.output, error);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("wrote %s (%dx%d, %.1f spp, %.1f s)\n", o.output.c_str(), image.width, image.height,
+                samples, seconds);
     return 0;
 }

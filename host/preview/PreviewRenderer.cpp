@@ -1,80 +1,56 @@
 #include "PreviewRenderer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
-#include <thread>
-#include <vector>
-
-#include "SampleShadeContext.h"
-
-namespace {
-
-// Pixel centres lie half a pixel in from the corner.
-constexpr float kPixelCentre = 0.5f;
-
-struct TileGrid {
-    int tileSize;
-    int columns;
-    int rows;
-    int count() const { return columns * rows; }
-};
-
-void renderTile(Mtl& mtl, const SampleScene& scene, const TileGrid& grid, int tile, Image& image) {
-    const int x0 = (tile % grid.columns) * grid.tileSize;
-    const int y0 = (tile / grid.columns) * grid.tileSize;
-    const int x1 = std::min(x0 + grid.tileSize, image.width);
-    const int y1 = std::min(y0 + grid.tileSize, image.height);
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const Color c = shadePreviewPixel(mtl, scene, static_cast<float>(x) + kPixelCentre,
-                                              static_cast<float>(y) + kPixelCentre);
-            image.set(x, y, AColor(c, 1.0f));
-        }
-    }
-}
-
-int workerCount(int requested, int tiles) {
-    int n = requested > 0 ? requested : static_cast<int>(std::thread::hardware_concurrency());
-    n = std::clamp(n, 1, kMaxPreviewThreads);
-    return std::min(n, std::max(tiles, 1));
-}
-
-}  // namespace
 
 Color shadePreviewPixel(Mtl& mtl, const SampleScene& scene, float px, float py) {
-    const Ray ray = scene.cameraRay(px, py);
-    SurfaceHit hit;
-    if (!scene.intersect(ray, hit)) return scene.backgroundAt(px, py);
-    SampleShadeContext sc(scene, ray, hit, px, py);
-    mtl.Shade(sc);
-    return sc.out.c;
+    return shadePreviewSample(mtl, scene, px, py).color;
 }
 
-Image renderPreview(Mtl& mtl, const SampleScene& scene, const PreviewRenderOptions& options) {
-    Image image(scene.width(), scene.height());
-    const int tileSize = std::max(options.tileSize, 1);
-    const TileGrid grid{tileSize, (image.width + tileSize - 1) / tileSize,
-                        (image.height + tileSize - 1) / tileSize};
+Image resolvePreview(const PixelSamples& samples, bool denoise, int threads,
+                     const DenoiseSettings& denoiser) {
+    const PixelMeans means = samples.means();
+    const std::vector<Color> colors =
+        denoise ? denoisePreview(means, threads, denoiser) : means.color;
+    Image image(samples.width(), samples.height());
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x)
+            image.set(x, y, AColor(colors[static_cast<std::size_t>(y) * image.width + x], 1.0f));
+    }
+    return image;
+}
 
-    std::atomic<int> nextTile{0};
+Image renderPreview(Mtl& mtl, const SampleScene& scene, const PreviewRenderOptions& options,
+                    PreviewRenderStats* stats) {
+    using Clock = AdaptiveSampler::Clock;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline =
+        options.timeLimit > 0.0 ? start + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(options.timeLimit))
+                                : Clock::time_point::max();
+    AdaptiveSampler sampler(scene, options.sampling);
+
     std::mutex progressMutex;
-    int tilesDone = 0;  // guarded by progressMutex
-    auto work = [&] {
-        for (int tile = nextTile.fetch_add(1); tile < grid.count(); tile = nextTile.fetch_add(1)) {
-            renderTile(mtl, scene, grid, tile, image);
-            if (options.progress) {
-                const std::lock_guard<std::mutex> lock(progressMutex);
-                options.progress(++tilesDone, grid.count());
-            }
-        }
+    auto onTile = [&] {
+        if (!options.progress) return;
+        const std::lock_guard<std::mutex> lock(progressMutex);
+        const double fraction = sampler.progress();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        double left = fraction > 0.0 ? elapsed * (1.0 - fraction) / fraction : 0.0;
+        if (options.timeLimit > 0.0)
+            left = std::min(left, std::max(options.timeLimit - elapsed, 0.0));
+        options.progress(fraction, left);
     };
+    while (!sampler.done() && (sampler.rounds() == 0 || Clock::now() < deadline))
+        sampler.round(mtl, options.threads, nullptr, deadline, onTile);
+    if (options.progress) options.progress(1.0, 0.0);
 
-    const int workers = workerCount(options.threads, grid.count());
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(workers - 1));
-    for (int i = 1; i < workers; ++i) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+    Image image =
+        resolvePreview(sampler.samples(), options.denoise, options.threads, options.denoiser);
+    if (stats) {
+        stats->seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        stats->meanSamples = sampler.samples().meanSamples();
+        stats->rounds = sampler.rounds();
+    }
     return image;
 }

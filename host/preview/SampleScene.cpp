@@ -203,6 +203,19 @@ bool SampleScene::intersect(const Ray& ray, SurfaceHit& hit) const {
     return true;
 }
 
+void SampleScene::setEnvironment(const SampleEnvironment& environment) {
+    environment_ = environment;
+    const double radians =
+        static_cast<double>(environment.rotationDegrees) * std::numbers::pi / 180.0;
+    envCos_ = static_cast<float>(std::cos(radians));
+    envSin_ = static_cast<float>(std::sin(radians));
+}
+
+Point3 SampleScene::environmentDirection(const Point3& dir) const {
+    if (environment_.rotationDegrees == 0.0f) return dir;
+    return {envCos_ * dir.x + envSin_ * dir.y, -envSin_ * dir.x + envCos_ * dir.y, dir.z};
+}
+
 Color SampleScene::backgroundAt(float px, float py) const {
     if (background_.kind == BackgroundKind::Plain) return background_.plain;
     const float cell = static_cast<float>(std::max(width_, height_)) / kBackgroundCheckerCells;

@@ -47,6 +47,21 @@ struct SurfaceHit {
     Point3 dpdv;
 };
 
+// How the scene shows the environment a material looks up (ShadeContext::EvalEnvironMap).
+struct SampleEnvironment {
+    // Multiplies every environment colour.
+    float strength = 1.0f;
+    // Turns the environment about the vertical (Z) axis, counter-clockwise seen from above.
+    float rotationDegrees = 0.0f;
+};
+
+// Largest environment strength a host program accepts: far beyond any useful exposure, small
+// enough that shaded colours stay finite.
+constexpr float kMaxEnvironmentStrength = 1000.0f;
+// Largest environment rotation, either way, a host program accepts: ten turns, beyond which
+// the degrees lose float precision for no purpose.
+constexpr float kMaxEnvironmentRotation = 3600.0f;
+
 struct SampleCamera {
     Point3 position{0.0f, -3.6f, 0.0f};
     Point3 target{0.0f, 0.0f, 0.0f};
@@ -68,6 +83,11 @@ public:
     void setCamera(const SampleCamera& camera) { camera_ = camera; }
     const SampleBackground& background() const { return background_; }
     void setBackground(const SampleBackground& background) { background_ = background; }
+    const SampleEnvironment& environment() const { return environment_; }
+    void setEnvironment(const SampleEnvironment& environment);
+    // The direction of the environment image that a world direction sees: `dir` turned back
+    // by the environment's rotation.
+    Point3 environmentDirection(const Point3& dir) const;
 
     // Lights, owned by the scene.
     int nLights() const { return static_cast<int>(lights_.size()); }
@@ -93,5 +113,9 @@ private:
     Point3 rotation_[3];
     SampleCamera camera_;
     SampleBackground background_;
+    SampleEnvironment environment_;
+    // Cosine and sine of the environment's rotation, so that lookups need no trigonometry.
+    float envCos_ = 1.0f;
+    float envSin_ = 0.0f;
     std::vector<std::unique_ptr<LightDesc>> lights_;
 };

@@ -69,10 +69,16 @@ AColor SampleShadeContext::EvalEnvironMap(Texmap* map, Point3 viewDir) {
         envMapSeen_ = map;
         envBitmap_ = dynamic_cast<BitmapTexture*>(map);
     }
-    if (envBitmap_) return envBitmap_->EvalDirection(viewDir);
-    const Point3 view = v_;
-    v_ = viewDir;
-    const AColor c = map->EvalColor(*this);
-    v_ = view;
-    return c;
+    const Point3 dir = scene_->environmentDirection(viewDir);
+    AColor c;
+    if (envBitmap_) {
+        c = envBitmap_->EvalDirection(dir);
+    } else {
+        const Point3 view = v_;
+        v_ = dir;
+        c = map->EvalColor(*this);
+        v_ = view;
+    }
+    const float strength = scene_->environment().strength;
+    return {c.r * strength, c.g * strength, c.b * strength, c.a};
 }

@@ -57,7 +57,8 @@ public:
     void GetBGColor(Color& bgcol, Color& transp, BOOL fogBG = TRUE) override;
     // A bitmap texture is looked up as a latitude-longitude environment along `viewDir`,
     // whatever its own mapping; any other map answers its EvalColor with V() = `viewDir`.
-    // No map: transparent black.
+    // The scene's environment rotation and strength apply to both. No map: transparent
+    // black.
     AColor EvalEnvironMap(Texmap* map, Point3 viewDir) override;
 
 private:

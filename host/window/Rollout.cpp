@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "BitmapTex.h"
 #include "ClassDesc2.h"
 #include "Texmap.h"
 #include "WindowControls.h"
@@ -43,8 +44,18 @@ bool fits(ControlKind kind, std::size_t index, HWND w) {
     return false;
 }
 
+// A map button shows its map's name; a map without one shows its bitmap's file name (without
+// the folders) or else its class's name, never a blank button.
 std::wstring mapCaption(Texmap* map) {
-    return map ? map->GetName() : std::wstring(L"None");
+    if (!map) return L"None";
+    std::wstring caption = map->GetName();
+    if (!caption.empty()) return caption;
+    if (auto* bitmap = dynamic_cast<BitmapTex*>(map); bitmap && bitmap->GetMapName()) {
+        caption = bitmap->GetMapName();
+        caption.erase(0, caption.find_last_of(L"/\\") + 1);
+    }
+    if (caption.empty()) map->GetClassName(caption);
+    return caption;
 }
 
 }  // namespace

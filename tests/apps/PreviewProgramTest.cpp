@@ -157,6 +157,19 @@ TEST(PreviewProgram, RefusesABadCommandLineNamingItAndWritesNothing) {
         {{"--threads", "two"}, "--threads"},
         {{"--threads", "100000"}, "--threads"},
         {{"--object", "teapot"}, "--object"},
+        {{"--spp", "0"}, "--spp"},
+        {{"--spp", "4097"}, "--spp"},
+        {{"--spp", "many"}, "--spp"},
+        {{"--time-limit", "-1"}, "--time-limit"},
+        {{"--time-limit", "soon"}, "--time-limit"},
+        {{"--env-strength", "-0.5"}, "--env-strength"},
+        {{"--env-strength", "1e9"}, "--env-strength"},
+        {{"--env-rotate", "1e6"}, "--env-rotate"},
+        {{"--env-rotate", "left"}, "--env-rotate"},
+        {{"--env-rotate", "nan"}, "--env-rotate"},
+        {{"--env-strength", "nan"}, "--env-strength"},
+        {{"--time-limit", "nan"}, "--time-limit"},
+        {{"--noise-threshold", "-1"}, "--noise-threshold"},
         {{"--time", "soon"}, "--time"},
         {{"--scene", "{in}/missing.tvs"}, "--scene {in}/missing.tvs"},
         {{"--scene", "{in}/garbage.png"}, "--scene {in}/garbage.png"},
@@ -250,6 +263,28 @@ TEST(PreviewProgram, RefusesAMaterialTheSceneDoesNotHold) {
         EXPECT_NE(r.err.find(std::string("--material ") + material), std::string::npos)
             << describe(r);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"lib.tvs"});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PreviewProgram, SamplingAndLightingOptionsRenderAndNameWhatWasWritten) {
+    ScratchDir dir;
+    const std::string out = dir.file("lit.png");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--spp", "1", "--no-denoise"},
+          std::vector<std::string>{"--spp", "8", "--time-limit", "0.5"},
+          std::vector<std::string>{"--env-strength", "2.5", "--env-rotate", "-90"}}) {
+        const RunResult r = preview(args, out);
+        ASSERT_EQ(r.exitCode, 0) << describe(r);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(readImage(out, image, error)) << error;
+        EXPECT_EQ(image.width, 16);
+        EXPECT_NE(r.out.find("wrote " + out + " (16x16, "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" spp, "), std::string::npos) << r.out;
     }
 }
 

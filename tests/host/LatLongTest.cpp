@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <random>
+
 #include "LatLong.h"
 
 namespace {
@@ -42,6 +46,43 @@ TEST(LatLong, LookupWrapsAcrossTheSeamAndClampsAtThePoles) {
     EXPECT_NEAR(up.g, 0.0f, 1e-6f);  // the top row only, no wrap to the bottom
     const AColor down = lookupLatLong(img, {0.0f, 0.0f, -1.0f});
     EXPECT_NEAR(down.g, 1.0f, 1e-6f);
+}
+
+// The lookup as libm's trigonometry gives it: the reference the fast lookup is held to.
+Point2 referenceLatLong(const Point3& d) {
+    const double azimuth = std::atan2(static_cast<double>(d.y), static_cast<double>(d.x));
+    const double polar = std::atan2(std::hypot(static_cast<double>(d.x), static_cast<double>(d.y)),
+                                    static_cast<double>(d.z));
+    return {static_cast<float>(0.5 - 0.5 * azimuth / std::numbers::pi),
+            static_cast<float>(polar / std::numbers::pi)};
+}
+
+TEST(LatLong, FastLookupMatchesTheTrigonometricOne) {
+    // An image with detail in every pixel, so that a coordinate error shows in the colour.
+    Image img(512, 256);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            img.set(x, y, {static_cast<float>((x * 7 + y * 13) % 17), static_cast<float>(y), 1, 1});
+    std::mt19937 rng(7);
+    std::normal_distribution<float> n(0.0f, 1.0f);
+    float worstCoord = 0.0f;
+    float worstColour = 0.0f;
+    for (int i = 0; i < 200000; ++i) {
+        Point3 d(n(rng), n(rng), n(rng));
+        if (i % 4 == 1) d.z *= 1e-4f;  // near the horizon
+        if (i % 4 == 2) d.x *= 1e-4f;  // near the +-Y meridians
+        const Point2 fast = latLongFromDirection(d);
+        Point2 ref = referenceLatLong(d);
+        // Both edges of the seam are the same place.
+        if (std::fabs(fast.x - ref.x) > 0.5f) ref.x += fast.x > ref.x ? 1.0f : -1.0f;
+        worstCoord = std::max({worstCoord, std::fabs(fast.x - ref.x), std::fabs(fast.y - ref.y)});
+        const AColor a = lookupLatLong(img, d);
+        const AColor b = sampleBilinear(img, ref.x, ref.y, Wrap::Repeat, Wrap::Clamp);
+        worstColour = std::max({worstColour, std::fabs(a.r - b.r), std::fabs(a.g - b.g)});
+    }
+    EXPECT_LT(worstCoord, 2e-7f) << "a ten-thousandth of a pixel of an 8192-wide image";
+    // Colours change by up to 16 per pixel: 512 * 16 * 2e-7 (plus float rounding).
+    EXPECT_LT(worstColour, 5e-3f);
 }
 
 }  // namespace

@@ -171,4 +171,31 @@ TEST(SampleShadeContext, EnvironmentLookups) {
     other->DeleteThis();
 }
 
+TEST(SampleShadeContext, EnvironmentStrengthAndRotationApplyToEveryMap) {
+    ViewColorMap* map = new ViewColorMap();
+    const struct {
+        float strength, degrees;
+        Point3 dir, seen;
+    } cases[] = {
+        {1.0f, 0.0f, {1, 0, 0}, {1, 0, 0}},
+        {2.0f, 0.0f, {0, 0.5f, 0.25f}, {0, 1, 0.5f}},
+        // Turning the environment by +90 degrees brings what lay at -Y to +X.
+        {1.0f, 90.0f, {1, 0, 0}, {0, -1, 0}},
+        {0.5f, -90.0f, {1, 0, 1}, {0, 0.5f, 0.5f}},
+        {1.0f, 180.0f, {0.6f, 0.8f, 0}, {-0.6f, -0.8f, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.strength << " x, " << c.degrees << " degrees");
+        SurfaceSample sample({0, 0, 1}, {0, 0, -1});
+        sample.scene.setEnvironment({c.strength, c.degrees});
+        SampleShadeContext sc = sample.context();
+        const AColor got = sc.EvalEnvironMap(map, c.dir);
+        EXPECT_NEAR(got.r, c.seen.x, 1e-6f);
+        EXPECT_NEAR(got.g, c.seen.y, 1e-6f);
+        EXPECT_NEAR(got.b, c.seen.z, 1e-6f);
+        EXPECT_EQ(got.a, 1.0f) << "alpha is not scaled";
+    }
+    map->DeleteThis();
+}
+
 }  // namespace

@@ -56,15 +56,16 @@ TEST_F(ThreadedShading, TileRenderOfTheSampleSphere) {
     SampleScene scene(40, 32);
     PreviewRenderOptions options;
     options.threads = 4;
-    options.tileSize = 8;
-    int lastDone = 0;
-    options.progress = [&](int done, int total) {
-        EXPECT_EQ(done, lastDone + 1);
-        EXPECT_EQ(total, 20);
-        lastDone = done;
+    options.sampling.tileSize = 8;
+    double lastFraction = 0.0;
+    options.progress = [&](double fraction, double secondsLeft) {
+        EXPECT_GE(fraction, 0.0);
+        EXPECT_LE(fraction, 1.0);
+        EXPECT_GE(secondsLeft, 0.0);
+        lastFraction = fraction;
     };
     const Image image = renderPreview(*mtl, scene, options);
-    EXPECT_EQ(lastDone, 20);
+    EXPECT_EQ(lastFraction, 1.0);
     ASSERT_EQ(image.width, 40);
     ASSERT_EQ(image.height, 32);
     const AColor centre = image.at(20, 16);

@@ -100,6 +100,13 @@ TEST_F(Panel, ControlChangesReachTheBlock) {
     EXPECT_EQ(material->GetSubTexmap(5), tex);
     EXPECT_EQ(block()->GetTexmap(mtl_normal_map), tex);
     EXPECT_EQ(item(IDC_NORMAL_MAP)->Text(), L"checker");
+    // A map without a name shows its bitmap's file, without the folders, or its class.
+    BitmapTex* unnamed = NewDefaultBitmapTex();
+    EXPECT_TRUE(AssignMap(item(IDC_DIFFUSE_MAP), unnamed));
+    EXPECT_EQ(item(IDC_DIFFUSE_MAP)->Text(), L"Bitmap");
+    unnamed->SetMapName(L"c:\\maps\\oak.jpg");
+    EXPECT_TRUE(AssignMap(item(IDC_DIFFUSE_MAP), unnamed));
+    EXPECT_EQ(item(IDC_DIFFUSE_MAP)->Text(), L"oak.jpg");
 
     // Disabled controls refuse, as a greyed control does.
     EXPECT_FALSE(SetSpinnerValue(item(IDC_ROUGHNESS_MULT_SPIN), 0.5f));
