@@ -10,6 +10,7 @@
 
 namespace {
 
+using apptest::describe;
 using apptest::RunResult;
 using apptest::ScratchDir;
 
@@ -66,11 +67,6 @@ std::vector<Program> programs() {
                    {{"--help"}, {"-h"}}});
 #endif
     return all;
-}
-
-std::string describe(const RunResult& r) {
-    return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) +
-           "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
 }
 
 // No window system: whatever a program does with its command line, it does without one.

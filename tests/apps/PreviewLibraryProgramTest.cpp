@@ -17,15 +17,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::describe;
 using apptest::RunResult;
 using apptest::ScratchDir;
 
 constexpr int kMaterials = 5;
-
-std::string describe(const RunResult& r) {
-    return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) +
-           "\nstderr:\n" + r.err;
-}
 
 RunResult preview(std::vector<std::string> args) {
     args.insert(args.end(), {"--size", "8", "--threads", "1"});

@@ -14,6 +14,7 @@
 
 namespace {
 
+using apptest::describe;
 using apptest::RunResult;
 using apptest::ScratchDir;
 
@@ -44,11 +45,6 @@ std::string expand(std::string text, const ScratchDir& in, const ScratchDir& out
         }
     }
     return text;
-}
-
-std::string describe(const RunResult& r) {
-    return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) +
-           "\nstderr:\n" + r.err;
 }
 
 TEST(PreviewProgram, WritesAPngOfTheRequestedSize) {

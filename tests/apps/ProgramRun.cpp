@@ -112,4 +112,9 @@ bool pngSize(const std::string& path, std::uint32_t& width, std::uint32_t& heigh
     return true;
 }
 
+std::string describe(const RunResult& r) {
+    return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) +
+           "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
+}
+
 }  // namespace apptest

@@ -34,6 +34,9 @@ struct RunResult {
     std::string err;
 };
 
+// How a run ended and what it printed, for a failed expectation's message.
+std::string describe(const RunResult& r);
+
 // Runs `program` with `args` (no shell), standard input empty, and waits for it.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args);
 

@@ -19,16 +19,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::describe;
 using apptest::RunResult;
 using apptest::ScratchDir;
 
 RunResult scene(const std::vector<std::string>& args) {
     return apptest::runProgram(TAVRO_SCENE_PROGRAM, args);
-}
-
-std::string describe(const RunResult& r) {
-    return "exit " + std::to_string(r.exitCode) + ", signal " + std::to_string(r.signal) +
-           "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
 }
 
 // The parameter lines of a dump ("  name = value [keys]") of one material, by name.

@@ -4,27 +4,10 @@
 #include "ConstantTexmap.h"
 #include "Mtl.h"
 #include "tests/support/MemoryScene.h"
+#include "tests/support/PlainMtl.h"
 #include "tests/support/TestShadeContext.h"
 
 namespace {
-
-class PlainMtl : public Mtl {
-public:
-    void Update(TimeValue, Interval&) override {}
-    void Reset() override {}
-    Interval Validity(TimeValue) override { return FOREVER; }
-    Color GetAmbient(int, BOOL) override { return {}; }
-    Color GetDiffuse(int, BOOL) override { return {}; }
-    Color GetSpecular(int, BOOL) override { return {}; }
-    float GetShininess(int, BOOL) override { return 0.0f; }
-    float GetShinStr(int, BOOL) override { return 0.0f; }
-    float GetXParency(int, BOOL) override { return 0.0f; }
-    void SetAmbient(Color, TimeValue) override {}
-    void SetDiffuse(Color, TimeValue) override {}
-    void SetSpecular(Color, TimeValue) override {}
-    void SetShininess(float, TimeValue) override {}
-    void Shade(ShadeContext&) override {}
-};
 
 std::vector<BYTE> saveBase(MtlBase& m) {
     MemorySave save;

@@ -6,27 +6,15 @@
 
 #include "AdaptiveSampler.h"
 #include "PreviewRenderer.h"
+#include "tests/support/PlainMtl.h"
 
 namespace {
 
 // A material whose shade call answers `level` plus, when noisy, a hashed value of the call
 // count in [-noise, noise] (deterministic per call, different between calls).
-class LevelMtl : public Mtl {
+class LevelMtl : public PlainMtl {
 public:
     LevelMtl(float level, float noise) : level_(level), noise_(noise) {}
-    void Update(TimeValue, Interval&) override {}
-    void Reset() override {}
-    Interval Validity(TimeValue) override { return FOREVER; }
-    Color GetAmbient(int, BOOL) override { return {}; }
-    Color GetDiffuse(int, BOOL) override { return {}; }
-    Color GetSpecular(int, BOOL) override { return {}; }
-    float GetShininess(int, BOOL) override { return 0.0f; }
-    float GetShinStr(int, BOOL) override { return 0.0f; }
-    float GetXParency(int, BOOL) override { return 0.0f; }
-    void SetAmbient(Color, TimeValue) override {}
-    void SetDiffuse(Color, TimeValue) override {}
-    void SetSpecular(Color, TimeValue) override {}
-    void SetShininess(float, TimeValue) override {}
     void Shade(ShadeContext& sc) override {
         std::uint32_t h = calls_.fetch_add(1) * 0x9e3779b9u;
         h ^= h >> 15;
