@@ -9,6 +9,7 @@
 #include "ITavroMtl.h"  // beside this header: renderers include it without the project root
 #include "Interval.h"
 #include "Mtl.h"
+#include "ReflectionModel.h"  // beside this header, as ITavroMtl.h
 
 constexpr Class_ID TAVROMTL_CLASS_ID(0xA3F0E60D, 0x941BA693);
 
@@ -16,8 +17,8 @@ constexpr Class_ID TAVROMTL_CLASS_ID(0xA3F0E60D, 0x941BA693);
 // specular layer (mtl_specular_*, mtl_spec_*) are never refreshed by an update; they travel
 // only through saves, clones and the standard setters. Booleans hold 0 or 1.
 struct TavroMtlCache {
-    int mtl_specular_brdf = 3;
-    int mtl_reflect_brdf = 3;
+    int mtl_specular_brdf = int(ReflectionModel::Ggx);
+    int mtl_reflect_brdf = int(ReflectionModel::Ggx);
     int mtl_spec_gloss_or_cos = 0;
     int mtl_refl_gloss_or_cos = 0;
     int mtl_transp_gloss_or_cos = 0;
