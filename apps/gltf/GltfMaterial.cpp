@@ -237,15 +237,15 @@ void Builder::reflection() {
         // colour: the ratio of the two reflectances at normal incidence.
         const float reflIor = std::max(finiteOr(m_.GetReflectIor(), kGltfDefaultIor), 1.0f);
         const float f0Scale = f0(ior_) > kNegligible ? f0(reflIor) / f0(ior_) : 1.0f;
-        Json& spec = extension("KHR_materials_specular");
-        spec["specularFactor"] = std::min(reflWeight_, 1.0f);
-        spec["specularColorFactor"] = rgb((normalized) * (f0Scale));
+        Json& specular = extension("KHR_materials_specular");
+        specular["specularFactor"] = std::min(reflWeight_, 1.0f);
+        specular["specularColorFactor"] = rgb(normalized * f0Scale);
         if (map) {
-            spec["specularFactor"] = 1.0f;
-            spec["specularColorFactor"] = rgb((factor) * (f0Scale));
+            specular["specularFactor"] = 1.0f;
+            specular["specularColorFactor"] = rgb(factor * f0Scale);
             TextureSource source;
             source.file = *map;
-            spec["specularColorTexture"] = textureInfo(source);
+            specular["specularColorTexture"] = textureInfo(source);
         }
     }
     pbr()["metallicFactor"] = metallic;
