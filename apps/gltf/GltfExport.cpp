@@ -1,13 +1,11 @@
 #include "GltfExport.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "AtomicFile.h"
 #include "GltfJson.h"
 #include "GltfMaterial.h"
 #include "GltfSphere.h"
@@ -22,7 +20,7 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kMaxBinaryBytes = std::uint64_t{1} << 31;
 // Spacing of the spheres along +X: two radii and a gap.
 constexpr float kNodeSpacing = 2.5f;
-// glTF enumerations (the specification's numbers for OpenGL's).
+// glTF enumerations: the OpenGL values glTF uses for buffer targets, component types and filters.
 constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;
 constexpr int kFloat = 5126;
@@ -104,27 +102,11 @@ int floatAccessor(Json& accessors, BufferBuilder& buffer, const std::vector<T>& 
     return int(accessors.size() - 1);
 }
 
+// Through the host's replacing write: a failure leaves any earlier file as it was.
 bool writeFileAtomically(const fs::path& path, const std::string& bytes, std::string& error) {
-    const fs::path temp = path.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = path.string() + ": cannot be written";
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = path.string() + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return writeFileReplacing(
+        path.string(), std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        error);
 }
 
 void putU32(std::string& out, std::uint32_t v) {

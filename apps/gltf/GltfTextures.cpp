@@ -1,16 +1,13 @@
 #include "GltfTextures.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "FileRead.h"
 #include "Image.h"
 #include "ImageIO.h"
+#include "ImagePng.h"
 #include "PathMap.h"
 
 namespace {
@@ -24,46 +21,29 @@ bool startsWith(const std::string& bytes, const char* prefix, std::size_t n) {
     return bytes.size() >= n && bytes.compare(0, n, prefix, n) == 0;
 }
 
-// The whole file, refusing one larger than an image file may be.
+// The whole file as the host reads an image file: a regular file within the image size cap.
 bool readBytes(const std::string& path, std::string& bytes, std::string& error) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        error = path + ": " + ec.message();
-        return false;
-    }
-    if (size > kMaxImageFileBytes) {
-        error = path + ": larger than " + std::to_string(kMaxImageFileBytes) + " bytes";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    if (bytes.size() != size) {
-        error = path + ": changed while being read";
-        return false;
-    }
+    std::vector<std::uint8_t> data;
+    if (!readRegularFile(path, kMaxImageFileBytes, data, error)) return false;
+    bytes.assign(data.begin(), data.end());
     return true;
 }
 
-// PNG bytes of `image`. The host's PNG writer encodes red, green and blue as sRGB; data is
+// PNG bytes of `image`. The host's PNG encoder stores red, green and blue as sRGB; data is
 // decoded first so that the stored values come out as they are.
-bool encodePng(Image image, bool data, std::string& bytes, std::string& error) {
+bool pngBytes(Image image, bool data, std::string& bytes, std::string& error) {
     if (data) {
         for (std::size_t i = 0; i < image.rgba.size(); ++i)
             if (i % 4 != 3) image.rgba[i] = srgbToLinear(std::clamp(image.rgba[i], 0.0f, 1.0f));
     }
-    static std::atomic<int> counter{0};
-    const fs::path temp = fs::temp_directory_path() / ("tavro-gltf-" + std::to_string(::getpid()) +
-                                                       "-" + std::to_string(counter++) + ".png");
-    const bool written =
-        writeImage(temp.string(), image, error) && readBytes(temp.string(), bytes, error);
-    std::error_code ec;
-    fs::remove(temp, ec);
-    return written;
+    std::vector<std::uint8_t> encoded;
+    std::string reason;
+    if (!encodePng(image, encoded, reason)) {
+        error = "cannot encode PNG image (" + reason + ")";
+        return false;
+    }
+    bytes.assign(encoded.begin(), encoded.end());
+    return true;
 }
 
 float largestChannel(const AColor& c) {
@@ -126,7 +106,7 @@ bool TextureStore::make(const TextureSource& source, ExportImage& out, std::stri
         if (anyAboveOne(image))
             warnings_.push_back(source.file + ": values above 1 clipped to 8 bits");
         out.name = uniqueName(source.file, "", ".png");
-        return encodePng(std::move(image), source.data, out.bytes, error);
+        return pngBytes(std::move(image), source.data, out.bytes, error);
     }
 
     Image image;
@@ -150,7 +130,7 @@ bool TextureStore::make(const TextureSource& source, ExportImage& out, std::stri
             }
         }
         out.name = uniqueName(source.file.empty() ? source.second : source.file, "-alpha", ".png");
-        return encodePng(std::move(image), false, out.bytes, error);
+        return pngBytes(std::move(image), false, out.bytes, error);
     }
     if (source.kind == Kind::WeightFromColor) {
         for (int y = 0; y < image.height; ++y) {
@@ -163,7 +143,7 @@ bool TextureStore::make(const TextureSource& source, ExportImage& out, std::stri
             }
         }
         out.name = uniqueName(source.file, "-weight", ".png");
-        return encodePng(std::move(image), true, out.bytes, error);
+        return pngBytes(std::move(image), true, out.bytes, error);
     }
     // Kind::RoughnessFromGloss.
     for (int y = 0; y < image.height; ++y) {
@@ -175,5 +155,5 @@ bool TextureStore::make(const TextureSource& source, ExportImage& out, std::stri
         }
     }
     out.name = uniqueName(source.file, "-roughness", ".png");
-    return encodePng(std::move(image), true, out.bytes, error);
+    return pngBytes(std::move(image), true, out.bytes, error);
 }
